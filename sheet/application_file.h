@@ -1,0 +1,64 @@
+#pragma once
+
+#include "sheet.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kelto {
+
+class Platform;
+
+// A failure to write the application file. code() is the program's own code
+// (2, 3, 4, 5, 15, 101, or the system's number for anything else) and
+// message() the text shown to the user for it, such as "File access denied";
+// systemError() is the number the system reported (0 when the program itself
+// refused, as for an abbreviation that cannot be part of a file name).
+class IoError : public std::runtime_error {
+public:
+    IoError(int code, int systemError);
+
+    int code() const { return code_; }
+    int systemError() const { return systemError_; }
+    std::string message() const { return what(); }
+
+    // The error for a system error number, mapped to the nearest code:
+    // FromSystemError(EACCES) has code 5, "File access denied";
+    // FromSystemError(EIO) keeps 5 as its code and reads "I/O error 5".
+    static IoError FromSystemError(int systemError);
+
+private:
+    int code_;
+    int systemError_;
+};
+
+// The message for one of the program's codes: 2 "File not found",
+// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
+// 15 "Invalid drive", 101 "Disk full", any other "I/O error <code>".
+std::string IoErrorMessage(int code);
+
+enum class SaveResult { Incomplete, Saved };
+
+// The application file's name: the folder of the program's executable file
+// (up to and including its last "/"), the abbreviation, and "_KELTO.APP".
+// ApplicationFileName("/opt/kelto/kelto", "AB") is "/opt/kelto/AB_KELTO.APP".
+std::string ApplicationFileName(std::string_view executablePath, std::string_view abbreviation);
+
+// True when the abbreviation can stand in a file name: no path separator,
+// colon, control character, * ? " < > |, nor a byte of 128 or more.
+bool AbbreviationAllowed(std::string_view abbreviation);
+
+// The bytes of the application file: one record per entry of the sheet's
+// list, each its label, its value and CR LF.
+std::string ApplicationFileContent(const Application &application);
+
+// Writes the sheet's list as the file `name`, replacing a file of that name
+// whole or, on failure, leaving it exactly as it was. Throws IoError.
+void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform);
+
+// Saves a complete application beside the program: Incomplete (and nothing
+// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError.
+SaveResult SaveApplication(const Application &application, Platform &platform);
+
+} // namespace kelto

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelto {
+
+// Turns text as the windows hold it (UTF-16) into the file's 8-bit character
+// set, Windows-1252: "é" becomes the byte 0xE9, "€" 0x80. A character that
+// set cannot hold, a lone surrogate included, becomes one "?".
+// At most maxBytes bytes are produced; the rest of the text is not read.
+std::string ToWindows1252(std::u16string_view text, std::size_t maxBytes = std::string::npos);
+
+} // namespace kelto
