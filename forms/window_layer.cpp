@@ -1,0 +1,249 @@
+#include "window_layer.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace kelto {
+
+namespace {
+
+constexpr char DisabledProperty[] = "keltoDisabled";
+constexpr char PlacedProperty[] = "keltoPlaced";
+
+QPointer<QWidget> &MainWindowPointer()
+{
+    static QPointer<QWidget> mainWindow;
+    return mainWindow;
+}
+
+// The windows in the order they were last shown, newest last: where the
+// keyboard goes back to when a disabled window is activated.
+std::vector<QPointer<QWidget>> &ShownWindows()
+{
+    static std::vector<QPointer<QWidget>> shown;
+    return shown;
+}
+
+bool IsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Qt's own disabling greys every control. A disabled window here keeps its
+// look and merely drops the input meant for it, as a modal dialog's owner does.
+class InputBlocker : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (!receiver->isWidgetType())
+            return false;
+        QWidget *window = static_cast<QWidget *>(receiver)->window();
+        if (!window::IsDisabled(window))
+            return false;
+        if (event->type() == QEvent::WindowActivate) {
+            PassActivationOn(window);
+            return false;
+        }
+        return IsInputEvent(event->type());
+    }
+
+private:
+    // A click on a disabled window hands the keyboard back to the window the
+    // user has to answer first.
+    static void PassActivationOn(QWidget *disabled)
+    {
+        auto &shown = ShownWindows();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+            QWidget *candidate = *it;
+            if (candidate && candidate != disabled && candidate->isVisible() && !window::IsDisabled(candidate)) {
+                QPointer<QWidget> target = candidate;
+                QTimer::singleShot(0, target, [target] {
+                    if (target && target->isVisible())
+                        target->activateWindow();
+                });
+                return;
+            }
+        }
+    }
+};
+
+void InstallInputBlocker()
+{
+    static QPointer<InputBlocker> blocker;
+    if (!blocker) {
+        blocker = new InputBlocker(qApp);
+        qApp->installEventFilter(blocker);
+    }
+}
+
+} // namespace
+
+KeltoApplication::KeltoApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QString::fromLatin1(ProgramTitle));
+    // The program ends only by closing its main window, never because the
+    // last visible window went away (the splash is hidden after one click).
+    setQuitOnLastWindowClosed(false);
+}
+
+bool KeltoApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        window::ReportError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        window::ReportError(QStringLiteral("Unknown error"));
+    }
+    return true;
+}
+
+namespace window {
+
+void SetMainWindow(QWidget *window)
+{
+    MainWindowPointer() = window;
+}
+
+QWidget *MainWindow()
+{
+    return MainWindowPointer();
+}
+
+QPoint CentredPosition(QSize screen, QSize outer)
+{
+    return {std::max(0, (screen.width() - outer.width()) / 2),
+            std::max(0, (screen.height() - outer.height()) / 2)};
+}
+
+void Show(QWidget *window)
+{
+    if (!window->property(PlacedProperty).toBool()) {
+        window->setProperty(PlacedProperty, true);
+        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            window->move(CentredPosition(screen->geometry().size(), window->frameGeometry().size()));
+    }
+    auto &shown = ShownWindows();
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [window](const QPointer<QWidget> &w) { return !w || w == window; }),
+                shown.end());
+    shown.emplace_back(window);
+
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void Close(QWidget *window)
+{
+    if (window == MainWindow()) {
+        // Queued, so that the events already waiting are still handled.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        return;
+    }
+    window->hide();
+}
+
+void Disable(QWidget *window)
+{
+    InstallInputBlocker();
+    window->setProperty(DisabledProperty, true);
+}
+
+void Enable(QWidget *window)
+{
+    window->setProperty(DisabledProperty, false);
+}
+
+bool IsDisabled(const QWidget *window)
+{
+    return window->property(DisabledProperty).toBool();
+}
+
+void GiveFocus(QWidget *window)
+{
+    if (!window->isVisible() || IsDisabled(window))
+        throw FocusError();
+    window->raise();
+    window->activateWindow();
+    if (QWidget *last = window->focusWidget()) {
+        last->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window)
+            && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void ReportError(const QString &message)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(ProgramTitle).left(63),
+                                message + QLatin1Char('.'), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("ErrorReport"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+QFont SystemFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    return font;
+}
+
+QFont DialogFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace window
+} // namespace kelto

@@ -1,0 +1,77 @@
+#pragma once
+
+// The few window operations the program is built on, on top of Qt: show,
+// close, disable without greying, give the focus, centre on first show, and
+// the general error report at the event loop.
+
+#include <QApplication>
+#include <QFont>
+
+#include <stdexcept>
+
+class QWidget;
+class QString;
+
+namespace kelto {
+
+// The program's title, under which the window system lists it.
+inline constexpr char ProgramTitle[] = "Kelto Application Generator";
+
+// Raised when the focus is asked of a window that cannot take it.
+class FocusError : public std::logic_error {
+public:
+    FocusError() : std::logic_error("Cannot focus a disabled or invisible window") {}
+};
+
+// The application object: sets the program's title, and reports an error that
+// escapes an event handler instead of letting it cross Qt's event loop.
+class KeltoApplication : public QApplication {
+    Q_OBJECT
+public:
+    KeltoApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+namespace window {
+
+// The window whose closing ends the program.
+void SetMainWindow(QWidget *window);
+QWidget *MainWindow();
+
+// Makes the window visible, activates it and brings it to the top, without
+// waiting for it. The first time, it is placed in the centre of the screen;
+// after that it comes back where it was last.
+void Show(QWidget *window);
+
+// Hides the window, which keeps everything in it for the next showing. On the
+// main window: asks the event loop to stop once the events already queued
+// are handled.
+void Close(QWidget *window);
+
+// A disabled window stays visible and its controls are not greyed, but it
+// takes no mouse or keyboard input until enabled again.
+void Disable(QWidget *window);
+void Enable(QWidget *window);
+bool IsDisabled(const QWidget *window);
+
+// Activates the window and gives the keyboard to its last focused control
+// (the first in tab order the first time). Throws FocusError on a hidden or
+// disabled window.
+void GiveFocus(QWidget *window);
+
+// The left-top corner that centres a window of the given outer size on a
+// screen of the given size: half the difference, rounded down, 0 where negative.
+QPoint CentredPosition(QSize screen, QSize outer);
+
+// The general error report: an application-modal message box with the
+// program's title as caption (its first 63 characters), a stop icon, one OK
+// button and the message followed by a full stop. It does not wait.
+void ReportError(const QString &message);
+
+// The fonts of the windows: the system font, 13 pixels high, and the dialog
+// font of the Options dialog, 11 pixels high and bold.
+QFont SystemFont();
+QFont DialogFont();
+
+} // namespace window
+} // namespace kelto

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Draws the program's pictures with ImageMagick. Run by hand when a picture
+# changes; the build uses the committed files and does not need ImageMagick.
+set -euo pipefail
+cd "$(dirname "$0")"
+font=/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
+
+# Splash: the program's name on a deep blue-to-purple sky, 300 x 225, 256 colours.
+convert -size 300x225 gradient:'#0a1a5c'-'#6a1a7a' \
+  \( -size 300x225 xc:none -fill '#ffffff30' -draw 'circle 250,40 250,5' -draw 'circle 40,190 40,170' \) -composite \
+  -font "$font" -fill '#ffd84a' -stroke '#3a1000' -strokewidth 1 -pointsize 46 -gravity center -annotate +0-40 'KELTO' \
+  -stroke none -fill white -pointsize 20 -annotate +0+14 'Application Generator' \
+  -fill '#a8e8ff' -pointsize 12 -annotate +0+70 'click to begin' \
+  -colors 256 -type Palette BMP3:splash.bmp
+
+# Background of the applicant form: dark enough for aqua, yellow and white labels.
+convert -size 300x225 gradient:'#04102e'-'#1c0830' \
+  \( -size 300x225 xc:none -fill '#ffffff10' -draw 'rectangle 0,150 300,152' -draw 'rectangle 0,170 300,171' \) -composite \
+  -colors 256 -type Palette BMP3:background.bmp
+
+# OK glyph: two 18 x 18 images side by side, normal and disabled.
+convert -size 18x18 xc:none -fill '#1a9a2a' -stroke '#0a4a10' -strokewidth 1 \
+  -draw 'polyline 2,9 7,14 16,3 16,6 7,17 2,12' ok_normal.png
+convert ok_normal.png -colorspace Gray -fill '#a0a0a0' -colorize 40 ok_disabled.png
+convert ok_normal.png ok_disabled.png +append +repage PNG32:ok_glyph.png
+rm -f ok_normal.png ok_disabled.png
+
+# Icon: 32 x 32, 16 colours.
+convert -size 32x32 xc:'#0a1a5c' -fill '#ffd84a' -font "$font" -pointsize 26 -gravity center \
+  -annotate +0+1 'K' -fill none -stroke '#a8e8ff' -draw 'rectangle 0,0 31,31' \
+  -colors 16 PNG8:icon.png
