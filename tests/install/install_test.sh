@@ -17,6 +17,6 @@ grep -qx 'Name=Kelto Application Generator' "$entry" || fail "Name is not the pr
 for size in 32x32 128x128; do
   icon="$root/share/icons/hicolor/$size/apps/kelto.png"
   [ -f "$icon" ] || fail "icon $size missing"
-  file "$icon" | grep -q "${size/x/ x } " || fail "icon $size has the wrong size: $(file "$icon")"
+  file "$icon" | grep -q "${size/x/ x }," || fail "icon $size has the wrong size: $(file "$icon")"
 done
 echo "install: ok"
