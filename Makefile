@@ -13,7 +13,7 @@ PACKAGES := cmake make g++ pkg-config \
             xvfb xauth xdotool x11-utils \
             desktop-file-utils file
 
-.PHONY: all deps configure build test run install clean
+.PHONY: all deps configure build test run install clean sanitize
 
 all: build
 
@@ -36,6 +36,19 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize
+
+# Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a folder of its own: any report of either fails the run. The leak
+# suppressions (tests/lsan.supp) name only system libraries, never ours.
+ASAN_BUILD ?= build-asan
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+sanitize: deps
+	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DKELTO_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 run: build
 	./$(BUILD)/kelto
@@ -47,4 +60,4 @@ install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
