@@ -13,7 +13,7 @@ PACKAGES := cmake make g++ pkg-config \
             xvfb xauth xdotool x11-utils \
             desktop-file-utils file
 
-.PHONY: all deps configure build test run install clean sanitize
+.PHONY: all deps configure build test run install clean sanitize fuzz
 
 all: build
 
@@ -50,6 +50,26 @@ sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
+# Fuzzing with libFuzzer (clang, only here), in a folder of its own: each
+# target runs for FUZZ_SECONDS. The inputs it finds go to
+# build-fuzz/corpus/<target>; a crash is written to fuzz/crashes/<target>/,
+# where make test replays it from then on once it is committed.
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 60
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_TARGETS  := sheet_sequence file_name
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DKELTO_FUZZ=ON -DKELTO_WITH_WINDOWS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t fuzz/crashes/$$t; \
+	  echo "Fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  env $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -artifact_prefix=fuzz/crashes/$$t/ -print_final_stats=1 || exit 1; \
+	done
+
 run: build
 	./$(BUILD)/kelto
 
@@ -60,4 +80,4 @@ install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,141 @@
+// Fuzz target: the abbreviation check and the file's name. The input is a
+// length byte, an abbreviation of that many bytes, and the program's path.
+// An abbreviation the check allows must give a name directly in the
+// program's folder, and the whole save may then create nothing anywhere
+// else; one it refuses must stop the save before any call to the system.
+
+#include "fuzz_support.h"
+
+#include "application_file.h"
+#include "platform.h"
+#include "sheet.h"
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+namespace kelto::fuzz {
+namespace {
+
+constexpr std::string_view Suffix = "_KELTO.APP";
+
+bool AllowedByRule(std::string_view abbreviation)
+{
+    for (const char c : abbreviation) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// A name that lies directly in the folder given by its prefix (empty for the
+// current folder).
+bool DirectlyIn(const std::string &path, const std::string &prefix)
+{
+    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+           path.find('/', prefix.size()) == std::string::npos;
+}
+
+// A system that creates nothing: it reports the program's path, finds no
+// file at the target, refuses the temporary file (EROFS) after checking
+// where it was to be made, and stops the run on any other call. With
+// `noCalls` every call at all stops the run.
+class StoppingPlatform final : public Platform {
+public:
+    StoppingPlatform(std::string executablePath, std::string prefix, bool noCalls)
+        : executablePath_(std::move(executablePath)), prefix_(std::move(prefix)), noCalls_(noCalls)
+    {
+    }
+
+    int ExecutablePath(std::string &path) override
+    {
+        Called("ExecutablePath");
+        path = executablePath_;
+        return 0;
+    }
+    int Inspect(const std::string &path, PathInfo &info) override
+    {
+        Called("Inspect");
+        FUZZ_REQUIRE(DirectlyIn(path, prefix_), "the target lies outside the program's folder: " + Visible(path));
+        info = PathInfo();
+        return ENOENT;
+    }
+    int CreateNew(const std::string &path, int &) override
+    {
+        Called("CreateNew");
+        FUZZ_REQUIRE(DirectlyIn(path, prefix_), "a file would be created outside the program's folder: " + Visible(path));
+        created = true;
+        return EROFS;
+    }
+    int Write(int, const char *, std::size_t, std::size_t &) override { Unexpected("Write"); }
+    int SetMode(int, unsigned) override { Unexpected("SetMode"); }
+    int Flush(int) override { Unexpected("Flush"); }
+    int Close(int) override { Unexpected("Close"); }
+    int Rename(const std::string &, const std::string &) override { Unexpected("Rename"); }
+    int Remove(const std::string &) override { Unexpected("Remove"); }
+    int FlushFolder(const std::string &) override { Unexpected("FlushFolder"); }
+
+    bool created = false;
+
+private:
+    void Called(const char *call) const
+    {
+        FUZZ_REQUIRE(!noCalls_, std::string(call) + " was called for a refused abbreviation");
+    }
+    [[noreturn]] void Unexpected(const char *call) const
+    {
+        Fail(std::string(call) + " was called after the temporary file was refused");
+    }
+
+    std::string executablePath_;
+    std::string prefix_;
+    bool noCalls_;
+};
+
+} // namespace
+} // namespace kelto::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace kelto;
+    using namespace kelto::fuzz;
+
+    Input input(data, size);
+    const std::string abbreviation(input.Bytes(input.Byte()));
+    const std::string executablePath(input.Rest());
+
+    const bool allowed = AbbreviationAllowed(abbreviation);
+    FUZZ_REQUIRE(allowed == AllowedByRule(abbreviation),
+            "the check answers " + std::string(allowed ? "allowed" : "refused") + " for \"" +
+                Visible(abbreviation) + "\"");
+
+    const std::size_t slash = executablePath.rfind('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
+    const std::string name = ApplicationFileName(executablePath, abbreviation);
+    FUZZ_REQUIRE(name == prefix + abbreviation + std::string(Suffix), "the name is \"" + Visible(name) + "\"");
+    if (allowed)
+        FUZZ_REQUIRE(DirectlyIn(name, prefix), "an allowed abbreviation leaves the folder: " + Visible(name));
+
+    if (abbreviation.empty())
+        return 0; // an empty field is an incomplete sheet, not a name
+
+    Application application;
+    application.SetApplicantField(1, abbreviation);
+    for (int k = 2; k <= ApplicantFieldCount; ++k)
+        application.SetApplicantField(k, "x");
+    StoppingPlatform platform(executablePath, prefix, !allowed);
+    try {
+        SaveApplication(application, platform);
+        Fail("the save succeeded on a system that creates nothing");
+    } catch (const IoError &error) {
+        if (allowed) {
+            FUZZ_REQUIRE(platform.created && error.systemError() == EROFS && error.code() == 5,
+                    "the save failed with \"" + error.message() + "\" before creating its file");
+        } else {
+            FUZZ_REQUIRE(error.code() == 3 && error.message() == "Invalid filename" && error.systemError() == 0,
+                    "a refused abbreviation failed with \"" + error.message() + "\"");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,342 @@
+// Fuzz target: the input is a program of steps on one application (fill in
+// the applicant fields, set a field, set an option slot, commit the options,
+// save), run against a folder of its own. After every step the application
+// must agree with a plain model of the sheet kept here: no label, value,
+// caption or mark longer than 255 bytes, the list ending at the first empty
+// value, and the folder holding exactly the files saved so far, each exactly
+// the sheet's list at its save, with nothing created anywhere else.
+
+#include "fuzz_support.h"
+
+#include "application_file.h"
+#include "platform.h"
+#include "sheet.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <stdlib.h>
+
+namespace kelto::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t Max = 255;
+constexpr std::string_view Suffix = "_KELTO.APP";
+
+std::string Cut(std::string_view text) { return std::string(text.substr(0, Max)); }
+
+// The sheet as the program's rules describe it, kept apart from the code
+// under test.
+struct Model {
+    std::array<std::pair<std::string, std::string>, SheetEntryCount + 1> sheet; // [1..42]: label, value
+    std::array<std::pair<std::string, std::string>, OptionSlotCount + 1> slots; // [1..24]: caption, mark
+    std::map<std::string, std::string> files;                                  // the folder: name, bytes
+
+    void SetField(int k, std::string_view text) { sheet[k] = {Cut(ApplicantLabel(k)), Cut(text)}; }
+    void SetSlot(int i, std::string_view caption, std::string_view mark) { slots[i] = {Cut(caption), Cut(mark)}; }
+    void Commit()
+    {
+        int k = FirstOptionEntry;
+        for (int i = 1; i <= OptionSlotCount; ++i) {
+            const auto &[caption, mark] = slots[i];
+            if (mark.empty())
+                continue;
+            sheet[k].first = caption;
+            sheet[k].second = (i <= CheckBoxSlotCount && mark == "X") ? " " : mark;
+            ++k;
+        }
+        sheet[k].second.clear();
+    }
+    int ListLength() const
+    {
+        for (int k = 1; k <= SheetEntryCount; ++k)
+            if (sheet[k].second.empty())
+                return k - 1;
+        return SheetEntryCount;
+    }
+    bool Complete() const
+    {
+        for (int k = 1; k <= ApplicantFieldCount; ++k)
+            if (sheet[k].second.empty())
+                return false;
+        return true;
+    }
+    std::string Content() const
+    {
+        std::string bytes;
+        for (int k = 1; k <= ListLength(); ++k)
+            bytes += sheet[k].first + sheet[k].second + "\r\n";
+        return bytes;
+    }
+};
+
+// The run's folders: `parent` holds nothing but `folder`, where the program
+// "lives" and saves. Removed when the run ends.
+struct Folders {
+    std::string parent;
+    std::string folder;
+
+    Folders()
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelto-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            Fail("cannot create a folder from " + pattern);
+        parent = pattern;
+        folder = parent + "/app";
+        fs::create_directory(folder);
+    }
+    ~Folders()
+    {
+        std::error_code ignored;
+        fs::remove_all(parent, ignored);
+    }
+};
+
+Folders &TheFolders()
+{
+    static Folders folders;
+    return folders;
+}
+
+// The machine's own file calls, confined to one folder: a path anywhere
+// else stops the run. The program's own path is made up to lie in that
+// folder. Nothing is forced to disk, which only slows the run down; what a
+// crash does to the file is the crash test's matter.
+class FolderPlatform final : public Platform {
+public:
+    explicit FolderPlatform(std::string folder) : folder_(std::move(folder)), prefix_(folder_ + "/") {}
+
+    int ExecutablePath(std::string &path) override
+    {
+        path = prefix_ + "kelto";
+        return 0;
+    }
+    int Inspect(const std::string &path, PathInfo &info) override
+    {
+        Inside(path, "Inspect");
+        return system_.Inspect(path, info);
+    }
+    int CreateNew(const std::string &path, int &file) override
+    {
+        Inside(path, "CreateNew");
+        return system_.CreateNew(path, file);
+    }
+    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
+    {
+        return system_.Write(file, data, size, written);
+    }
+    int SetMode(int file, unsigned mode) override { return system_.SetMode(file, mode); }
+    int Flush(int) override { return 0; }
+    int Close(int file) override { return system_.Close(file); }
+    int Rename(const std::string &from, const std::string &to) override
+    {
+        Inside(from, "Rename");
+        Inside(to, "Rename");
+        return system_.Rename(from, to);
+    }
+    int Remove(const std::string &path) override
+    {
+        Inside(path, "Remove");
+        return system_.Remove(path);
+    }
+    int FlushFolder(const std::string &folder) override
+    {
+        FUZZ_REQUIRE(folder == folder_ || folder == prefix_, "the folder flushed is " + Visible(folder));
+        return 0;
+    }
+
+private:
+    // A name directly in the folder: the prefix, then a name with no "/".
+    void Inside(const std::string &path, const char *call) const
+    {
+        const bool inside = path.size() > prefix_.size() && path.compare(0, prefix_.size(), prefix_) == 0 &&
+                            path.find('/', prefix_.size()) == std::string::npos &&
+                            path.find('\0') == std::string::npos;
+        FUZZ_REQUIRE(inside, std::string(call) + " outside the folder: " + Visible(path));
+    }
+
+    Platform &system_ = SystemPlatform();
+    std::string folder_;
+    std::string prefix_;
+};
+
+KELTO_FUZZ_CHECK std::map<std::string, std::string> FolderContent(const std::string &folder)
+{
+    std::map<std::string, std::string> content;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        content[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return content;
+}
+
+KELTO_FUZZ_CHECK void CheckAgainstModel(const Application &application, const Model &model)
+{
+    for (int k = 1; k <= SheetEntryCount; ++k) {
+        const SheetEntry &entry = application.Sheet(k);
+        FUZZ_REQUIRE(entry.Label.length() <= Max && entry.Value.length() <= Max,
+                "entry " + std::to_string(k) + " holds more than 255 bytes");
+        FUZZ_REQUIRE(entry.Label.str() == model.sheet[k].first, "label of entry " + std::to_string(k) + " is \"" +
+                                                               Visible(entry.Label.str()) + "\", expected \"" +
+                                                               Visible(model.sheet[k].first) + "\"");
+        FUZZ_REQUIRE(entry.Value.str() == model.sheet[k].second, "value of entry " + std::to_string(k) + " is \"" +
+                                                                Visible(entry.Value.str()) + "\", expected \"" +
+                                                                Visible(model.sheet[k].second) + "\"");
+    }
+    for (int i = 1; i <= OptionSlotCount; ++i) {
+        const OptionSlot &slot = application.Slot(i);
+        FUZZ_REQUIRE(slot.Caption.length() <= Max && slot.Mark.length() <= Max,
+                "slot " + std::to_string(i) + " holds more than 255 bytes");
+        FUZZ_REQUIRE(slot.Caption.str() == model.slots[i].first && slot.Mark.str() == model.slots[i].second,
+                "slot " + std::to_string(i) + " differs");
+    }
+    FUZZ_REQUIRE(application.ListLength() == model.ListLength(),
+            "the list has " + std::to_string(application.ListLength()) + " entries, expected " +
+                std::to_string(model.ListLength()));
+    FUZZ_REQUIRE(application.SheetComplete() == model.Complete(), "completeness differs");
+    FUZZ_REQUIRE(ApplicationFileContent(application) == model.Content(), "the file's content differs from the list");
+}
+
+KELTO_FUZZ_CHECK void CheckFolders(const Folders &folders, const Model &model)
+{
+    std::set<std::string> beside;
+    for (const auto &entry : fs::directory_iterator(folders.parent))
+        beside.insert(entry.path().filename().string());
+    FUZZ_REQUIRE(beside == std::set<std::string>{"app"}, "something was created beside the program's folder");
+
+    const auto actual = FolderContent(folders.folder);
+    for (const auto &[name, bytes] : actual) {
+        const auto expected = model.files.find(name);
+        FUZZ_REQUIRE(expected != model.files.end(), "the folder holds an unexpected file " + Visible(name));
+        FUZZ_REQUIRE(bytes == expected->second, Visible(name) + " holds \"" + Visible(bytes) + "\", expected \"" +
+                                               Visible(expected->second) + "\"");
+    }
+    FUZZ_REQUIRE(actual.size() == model.files.size(), "a saved file is missing from the folder");
+}
+
+bool AllowedByRule(std::string_view abbreviation)
+{
+    for (const char c : abbreviation) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+void Save(Application &application, Model &model, FolderPlatform &platform)
+{
+    const std::string &abbreviation = model.sheet[1].second;
+    // What the save must do: leave an incomplete sheet alone, refuse an
+    // abbreviation that cannot stand in a name before touching anything,
+    // meet a name too long for the folder with "Invalid filename", and
+    // otherwise write the list.
+    enum { Incomplete, Refused, TooLong, Saved } expected = Saved;
+    if (!model.Complete())
+        expected = Incomplete;
+    else if (!AllowedByRule(abbreviation))
+        expected = Refused;
+    else if (abbreviation.size() + Suffix.size() > 255)
+        expected = TooLong;
+
+    try {
+        const SaveResult result = SaveApplication(application, platform);
+        if (result == SaveResult::Incomplete) {
+            FUZZ_REQUIRE(expected == Incomplete, "a complete sheet was answered Incomplete");
+        } else {
+            FUZZ_REQUIRE(expected == Saved, "saved where the save should have been stopped");
+            model.files[abbreviation + std::string(Suffix)] = model.Content();
+        }
+    } catch (const IoError &error) {
+        FUZZ_REQUIRE(expected == Refused || expected == TooLong,
+                "the save failed: " + error.message() + " (system error " + std::to_string(error.systemError()) +
+                    ")");
+        FUZZ_REQUIRE(error.code() == 3 && error.message() == "Invalid filename",
+                "the save failed with code " + std::to_string(error.code()) + " " + error.message());
+        if (expected == Refused)
+            FUZZ_REQUIRE(error.systemError() == 0, "a refused abbreviation reached the system");
+    }
+}
+
+} // namespace
+} // namespace kelto::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using namespace kelto;
+    using namespace kelto::fuzz;
+
+    Folders &folders = TheFolders();
+    for (const auto &entry : fs::directory_iterator(folders.folder))
+        fs::remove_all(entry.path());
+
+    FolderPlatform platform(folders.folder);
+    Application application;
+    Model model;
+    Input input(data, size);
+
+    // A step is chosen by its byte: "f", "a", "s", "c", "w", or any other
+    // byte taken modulo five.
+    static constexpr std::string_view Steps = "fascw";
+    for (int step = 0; step < 512 && !input.AtEnd(); ++step) {
+        const std::uint8_t op = input.Byte();
+        const char kind = Steps.find(static_cast<char>(op)) != std::string_view::npos
+                              ? static_cast<char>(op)
+                              : Steps[op % Steps.size()];
+        switch (kind) {
+        case 'f': { // all eleven fields, with an abbreviation of 0 to 3 bytes, so that
+                    // a short input already reaches a save that writes
+            static constexpr std::array<std::string_view, ApplicantFieldCount> Fields = {
+                "", "Zed", "Ann Bell", "1 Main St", "Springfield", "IL", "62701", "555-0100", "555-0199",
+                "Likes art\r\nand code\r\n", "ab@example.org"};
+            const std::string abbreviation(input.Bytes(input.Byte() % 4));
+            for (int k = 1; k <= ApplicantFieldCount; ++k) {
+                const std::string_view text = k == 1 ? std::string_view(abbreviation) : Fields[k - 1];
+                application.SetApplicantField(k, text);
+                model.SetField(k, text);
+            }
+            break;
+        }
+        case 'a': { // one field
+            const int k = 1 + input.Byte() % ApplicantFieldCount;
+            const std::string text = input.Text();
+            application.SetApplicantField(k, text);
+            model.SetField(k, text);
+            break;
+        }
+        case 's': { // one slot: its own caption or any text; no mark, "X" or any text
+            const int i = 1 + input.Byte() % OptionSlotCount;
+            const std::uint8_t how = input.Byte();
+            const std::string caption = (how & 1) ? std::string(OptionCaption(i)) : input.Text();
+            const int markKind = (how >> 1) % 3;
+            const std::string mark = markKind == 0 ? std::string() : markKind == 1 ? std::string("X") : input.Text();
+            application.SetOptionSlot(i, caption, mark);
+            model.SetSlot(i, caption, mark);
+            break;
+        }
+        case 'c':
+            application.CommitOptions();
+            model.Commit();
+            break;
+        case 'w':
+            Save(application, model, platform);
+            break;
+        }
+        CheckAgainstModel(application, model);
+        if (kind == 'w') // only a save may touch the folders
+            CheckFolders(folders, model);
+    }
+    CheckFolders(folders, model);
+    return 0;
+}
