@@ -68,7 +68,11 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     setFixedSize(main_form::ClientSize);
-    setFont(window::SystemFont());
+    // The system font in its bold weight, as the form was laid out with: each
+    // label's place is the width of its text in it.
+    QFont font = window::SystemFont();
+    font.setBold(true);
+    setFont(font);
 
     // The picture first, so that everything else lies over it.
     for (const main_form::Label &row : main_form::Labels) {

@@ -72,13 +72,17 @@ private:
 // alone.
 void SettleSize(const QPlainTextEdit &memo)
 {
-    if (!memo.testAttribute(Qt::WA_PendingResizeEvent))
-        return;
     auto &settled = const_cast<QPlainTextEdit &>(memo);
     settled.ensurePolished();
-    settled.setAttribute(Qt::WA_PendingResizeEvent, false);
-    QResizeEvent resize(settled.size(), QSize());
-    QCoreApplication::sendEvent(&settled, &resize);
+    // The memo places its text area on its own resize; the text area's
+    // resize is what makes the memo wrap its lines at the new width.
+    for (QWidget *widget : {static_cast<QWidget *>(&settled), settled.viewport()}) {
+        if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+            widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+            QResizeEvent resize(widget->size(), QSize());
+            QCoreApplication::sendEvent(widget, &resize);
+        }
+    }
 }
 
 // Up to `length` characters of the memo's text from `position` on, read
