@@ -64,6 +64,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     , application_(application)
 {
     setObjectName(QStringLiteral("Main_Form"));
+    // Lets tools that drive the program from outside tell its windows apart.
+    setWindowRole(objectName());
     // The window's own title is never shown; the window system lists the
     // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
