@@ -129,6 +129,25 @@ private slots:
         QCOMPARE(Bytes(kelto::MemoText(*memo_)), expected);
     }
 
+    void memoPastedControlCharacters_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("tab kept") << QStringLiteral("a\tb") << QByteArray("a\tb\r\n");
+        QTest::newRow("other controls become spaces") << QStringLiteral("a\x01" "b\x7f" "c") << QByteArray("a b c\r\n");
+        QTest::newRow("CR LF, CR and LF end lines") << QStringLiteral("a\r\nb\rc\nd") << QByteArray("a\r\nb\r\nc\r\nd\r\n");
+        QTest::newRow("line separator ends a line") << QStringLiteral("a\u2028" "b") << QByteArray("a\r\nb\r\n");
+    }
+
+    // A memo's line never holds a line break of its own, whatever is pasted.
+    void memoPastedControlCharacters()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, expected);
+        Paste(memo_, pasted);
+        QCOMPARE(Bytes(kelto::MemoText(*memo_)), expected);
+    }
+
     // Reading a memo of a megabyte takes only the lines that reach into the
     // first 255 bytes: the rest is neither read nor laid out, before or
     // after the next keystroke.
