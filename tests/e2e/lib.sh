@@ -69,13 +69,25 @@ e2e_cleanup()
   [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
 }
 
-# The id of the program's visible window whose role is ROLE (the window's
-# name inside the program: App_Form, Main_Form, ...), empty if none.
+# The role of window W (the window's name inside the program: App_Form,
+# Main_Form, ...), or its title when it has no role.
+e2e_window_id()
+{
+  local role
+  role=$("$X_PROBE" role "$1" 2>/dev/null)
+  [ -n "$role" ] && echo "$role" || xdotool getwindowname "$1" 2>/dev/null
+}
+
+# The program's visible windows, one id a line.
+e2e_visible() { xdotool search --all --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null; }
+
+# The id of the program's visible window known as NAME (see e2e_window_id),
+# empty if none.
 e2e_window()
 {
-  local role=$1 w
-  for w in $(xdotool search --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null); do
-    if [ "$("$X_PROBE" role "$w" 2>/dev/null)" = "$role" ]; then
+  local name=$1 w
+  for w in $(e2e_visible); do
+    if [ "$(e2e_window_id "$w")" = "$name" ]; then
       echo "$w"
       return 0
     fi
@@ -83,7 +95,7 @@ e2e_window()
   return 0
 }
 
-# Waits until the window ROLE is shown and prints its id.
+# Waits until the window NAME is shown and prints its id.
 e2e_wait_window()
 {
   local role=$1 w waited=0
@@ -96,7 +108,7 @@ e2e_wait_window()
   done
 }
 
-# Waits until the window ROLE is no longer shown.
+# Waits until the window NAME is no longer shown.
 e2e_wait_gone()
 {
   local role=$1 waited=0
@@ -106,16 +118,13 @@ e2e_wait_gone()
   done
 }
 
-# Checks that exactly the windows ROLE... of the program are shown.
+# Checks that exactly the windows NAME... of the program are shown (names
+# as e2e_window_id gives them).
 e2e_expect_shown()
 {
-  local expected="$*" shown="" w role
-  for w in $(xdotool search --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null); do
-    role=$("$X_PROBE" role "$w" 2>/dev/null)
-    [ -n "$role" ] && shown="$shown $role"
-  done
-  shown=$(echo $shown | tr ' ' '\n' | sort | xargs)
-  expected=$(echo $expected | tr ' ' '\n' | sort | xargs)
+  local expected shown w
+  shown=$(for w in $(e2e_visible); do e2e_window_id "$w"; done | sort | xargs)
+  expected=$(printf '%s\n' "$@" | sort | xargs)
   [ "$shown" = "$expected" ] || e2e_fail "shown windows: '$shown', expected '$expected'"
 }
 

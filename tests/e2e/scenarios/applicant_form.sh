@@ -71,6 +71,26 @@ e2e_type "and I code"
 e2e_settle
 [ "$(e2e_colours "$form" 241 201 223 87)" -gt 2 ] || e2e_fail "the memo shows no text"
 
+# While the Options dialog is up the form takes no input and looks the same.
+e2e_click "$form" 261 344
+options=$(e2e_wait_window Options)
+e2e_expect_shown Main_Form Options
+e2e_settle
+before=$(e2e_sum "$form" 0 0 524 420)
+e2e_click "$form" 350 68
+e2e_type "zz"
+e2e_click "$form" 261 344
+e2e_settle
+[ "$(e2e_sum "$form" 0 0 524 420)" = "$before" ] || e2e_fail "the disabled form changed"
+e2e_expect_shown Main_Form Options
+# OK gives the form back, with the keyboard.
+e2e_click "$options" 336 25
+e2e_wait_gone Options
+e2e_expect_shown Main_Form
+e2e_key ctrl+a
+e2e_type "Mivrel"
+e2e_settle
+
 # Closing the form from outside ends the program; nothing is saved.
 e2e_close "$form"
 e2e_expect_exit 0
