@@ -1,0 +1,273 @@
+// A save killed at any moment: a child process saves over the application
+// file and kills itself (SIGKILL, which nothing can catch or clean up
+// after) just before or just after its N-th call to the system, for every N
+// in turn until a save runs through. The target must then hold the earlier
+// file or the new one, whole: the earlier one while the rename has not yet
+// happened, the new one from then on. The only other file may be the
+// temporary file the killed save was writing. The next save must succeed.
+//
+// A temporary file left by a killed save is not removed by later saves: a
+// save cannot tell it from the file of another copy of the program saving
+// into the same folder at that moment, and its random name never stands in
+// the way of a new one. The test checks that it is left alone.
+
+#include "application_file.h"
+#include "platform.h"
+#include "sheet.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <stdexcept>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kelto {
+namespace {
+
+using test::CompleteApplication;
+using test::FileHolds;
+using test::ReadFile;
+using test::TempFolder;
+using test::Visible;
+using Names = std::vector<std::string>;
+
+enum class When { Before, After };
+
+// The machine's own calls, with the program in the test's folder. Writes
+// go in pieces of at most 50 bytes, so that a save can be killed halfway
+// through its content. With killAt set, the process kills itself at that
+// call, first telling `report` which call it was.
+class KillingPlatform final : public Platform {
+public:
+    KillingPlatform(std::string folder, int killAt, When when, int report)
+        : executable_(std::move(folder) + "/kelto"), killAt_(killAt), when_(when), report_(report)
+    {
+    }
+
+    int ExecutablePath(std::string &path) override
+    {
+        return Call("ExecutablePath", [&] {
+            path = executable_;
+            return 0;
+        });
+    }
+    int Inspect(const std::string &path, PathInfo &info) override
+    {
+        return Call("Inspect", [&] { return system_.Inspect(path, info); });
+    }
+    int CreateNew(const std::string &path, int &file) override
+    {
+        return Call("CreateNew", [&] { return system_.CreateNew(path, file); });
+    }
+    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
+    {
+        return Call("Write", [&] { return system_.Write(file, data, std::min<std::size_t>(size, 50), written); });
+    }
+    int SetMode(int file, unsigned mode) override
+    {
+        return Call("SetMode", [&] { return system_.SetMode(file, mode); });
+    }
+    int Flush(int file) override
+    {
+        return Call("Flush", [&] { return system_.Flush(file); });
+    }
+    int Close(int file) override
+    {
+        return Call("Close", [&] { return system_.Close(file); });
+    }
+    int Rename(const std::string &from, const std::string &to) override
+    {
+        return Call("Rename", [&] { return system_.Rename(from, to); });
+    }
+    int Remove(const std::string &path) override
+    {
+        return Call("Remove", [&] { return system_.Remove(path); });
+    }
+    int FlushFolder(const std::string &folder) override
+    {
+        return Call("FlushFolder", [&] { return system_.FlushFolder(folder); });
+    }
+
+private:
+    template <class Action>
+    int Call(const char *name, Action &&action)
+    {
+        const bool dies = ++calls_ == killAt_;
+        if (dies && when_ == When::Before)
+            Die(name);
+        const int result = action();
+        if (dies)
+            Die(name);
+        return result;
+    }
+
+    [[noreturn]] void Die(const char *name) const
+    {
+        const std::string line = std::string(name) + "\n";
+        [[maybe_unused]] const ssize_t n = ::write(report_, line.data(), line.size());
+        ::raise(SIGKILL);
+        ::_exit(99); // not reached
+    }
+
+    Platform &system_ = SystemPlatform();
+    std::string executable_;
+    int killAt_;
+    When when_;
+    int report_;
+    int calls_ = 0;
+};
+
+// How one save in a child process ended.
+struct ChildSave {
+    bool killed = false;   // by its own SIGKILL
+    int exitCode = -1;     // when it was not killed
+    std::string killedAt;  // the call at which it died
+};
+
+ChildSave SaveInChild(const std::string &folder, const Application &application, int killAt, When when)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("no fork");
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        KillingPlatform platform(folder, killAt, when, pipeEnds[1]);
+        int code = 0;
+        try {
+            code = SaveApplication(application, platform) == SaveResult::Saved ? 0 : 2;
+        } catch (...) {
+            code = 3;
+        }
+        ::_exit(code); // nothing of the test's own runs in the child
+    }
+    ::close(pipeEnds[1]);
+    ChildSave result;
+    char buffer[64];
+    ssize_t n;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        result.killedAt.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    if (!result.killedAt.empty())
+        result.killedAt.pop_back(); // its "\n"
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The new application: the complete one, with options.
+Application NewApplication()
+{
+    Application application = CompleteApplication("AB");
+    for (int i = 1; i <= 18; i += 3)
+        application.SetOptionSlot(i, OptionCaption(i), "X");
+    application.SetOptionSlot(19, OptionCaption(19), "The Board");
+    application.SetOptionSlot(24, OptionCaption(24), std::string(200, 'p') + "\r\n");
+    application.CommitOptions();
+    return application;
+}
+
+struct Earlier {
+    const char *name;
+    std::optional<std::string> content; // none: no file there before
+};
+
+std::ostream &operator<<(std::ostream &out, const Earlier &earlier) { return out << earlier.name; }
+
+class CrashSafetyTest : public testing::TestWithParam<Earlier> {
+protected:
+    TempFolder folder;
+};
+
+TEST_P(CrashSafetyTest, AKilledSaveLeavesTheEarlierFileOrTheNewOneWhole)
+{
+    const Application application = NewApplication();
+    const std::string fresh = ApplicationFileContent(application);
+    const std::string target = folder / "AB_KELTO.APP";
+    const std::optional<std::string> &earlier = GetParam().content;
+    ASSERT_NE(earlier, fresh);
+
+    int runs = 0;
+    for (const When when : {When::Before, When::After}) {
+        for (int killAt = 1;; ++killAt) {
+            SCOPED_TRACE(testing::Message() << (when == When::Before ? "killed before" : "killed after")
+                                            << " call " << killAt);
+            // Each save starts from the earlier file and an otherwise empty folder.
+            for (const std::string &name : folder.Names())
+                ASSERT_EQ(::unlink((folder / name).c_str()), 0);
+            if (earlier)
+                test::WriteFile(target, *earlier);
+
+            const ChildSave child = SaveInChild(folder.path(), application, killAt, when);
+            if (!child.killed) {
+                // The save ran through before its killAt-th call.
+                ASSERT_EQ(child.exitCode, 0) << "the uninterrupted save failed";
+                EXPECT_TRUE(FileHolds(target, fresh));
+                EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
+                break;
+            }
+            ++runs;
+            SCOPED_TRACE("at " + child.killedAt);
+
+            // Until the rename is done the earlier state stands, then the new file.
+            const bool renamed =
+                child.killedAt == "FlushFolder" || (child.killedAt == "Rename" && when == When::After);
+            const std::optional<std::string> expected = renamed ? std::optional(fresh) : earlier;
+            const std::optional<std::string> actual = ReadFile(target);
+            if (actual != expected) {
+                ADD_FAILURE() << "the target holds "
+                              << (actual ? "\"" + Visible(*actual) + "\"" : std::string("nothing")) << ", expected "
+                              << (expected ? "\"" + Visible(*expected) + "\"" : std::string("no file"));
+            }
+
+            // At most the one temporary file the killed save was writing.
+            Names left = folder.Names();
+            left.erase(std::remove(left.begin(), left.end(), "AB_KELTO.APP"), left.end());
+            ASSERT_LE(left.size(), 1u) << "more than one file beside the target";
+            for (const std::string &name : left)
+                EXPECT_TRUE(name.starts_with(".kelto-") && name.ends_with(".tmp")) << name;
+            const bool temporaryExpected =
+                !renamed && (child.killedAt != "Inspect" && child.killedAt != "ExecutablePath") &&
+                !(child.killedAt == "CreateNew" && when == When::Before);
+            EXPECT_EQ(left.size(), temporaryExpected ? 1u : 0u);
+            std::vector<std::optional<std::string>> leftContent;
+            for (const std::string &name : left)
+                leftContent.push_back(ReadFile(folder / name));
+
+            // The next save, in this process: it writes the new file whole
+            // and leaves the killed save's temporary file as it was.
+            KillingPlatform platform(folder.path(), 0, When::Before, -1); // kills nothing
+            ASSERT_NO_THROW(EXPECT_EQ(SaveApplication(application, platform), SaveResult::Saved));
+            EXPECT_TRUE(FileHolds(target, fresh));
+            Names after = folder.Names();
+            after.erase(std::remove(after.begin(), after.end(), "AB_KELTO.APP"), after.end());
+            EXPECT_EQ(after, left) << "the next save changed the files beside the target";
+            for (std::size_t i = 0; i < left.size(); ++i)
+                EXPECT_EQ(ReadFile(folder / left[i]), leftContent[i]) << left[i];
+        }
+    }
+    // Every call of a save, before and after it: at least 8 calls besides the writes.
+    EXPECT_GE(runs, 2 * 8 + 2 * (static_cast<int>(fresh.size()) / 50));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, CrashSafetyTest,
+    testing::Values(Earlier{"OverALongerFile", std::string(800, 'o') + "\r\n"},
+                    Earlier{"OverAShorterFile", std::string("2 letter abv: AB\r\nHandle: Old\r\n")},
+                    Earlier{"WithNoEarlierFile", std::nullopt}),
+    [](const testing::TestParamInfo<Earlier> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kelto
