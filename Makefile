@@ -11,9 +11,10 @@ PACKAGES := cmake make g++ pkg-config \
             qt6-base-dev libgtest-dev \
             fonts-liberation2 \
             xvfb xauth xdotool x11-utils libx11-dev \
-            desktop-file-utils file
+            desktop-file-utils file \
+            libbenchmark-dev
 
-.PHONY: all deps configure build test run install clean sanitize fuzz
+.PHONY: all deps configure build test run install clean sanitize fuzz bench
 
 all: build
 
@@ -69,6 +70,13 @@ fuzz:
 	  env $(SANITIZER_ENV) ./$(FUZZ_BUILD)/fuzz/fuzz_$$t $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t \
 	    -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -artifact_prefix=fuzz/crashes/$$t/ -print_final_stats=1 || exit 1; \
 	done
+
+# The benchmarks, each printing its figures and its budgets, PASS or FAIL;
+# the run fails when any budget does, after all have run.
+bench: build
+	@status=0; \
+	./$(BUILD)/bench/sheet_bench || status=1; \
+	exit $$status
 
 run: build
 	./$(BUILD)/kelto
