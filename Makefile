@@ -73,9 +73,11 @@ fuzz:
 
 # The benchmarks, each printing its figures and its budgets, PASS or FAIL;
 # the run fails when any budget does, after all have run.
+STARTUP_RUNS ?= 15
 bench: build
 	@status=0; \
 	./$(BUILD)/bench/sheet_bench || status=1; \
+	echo; bench/startup.sh $(BUILD) $(STARTUP_RUNS) || status=1; \
 	exit $$status
 
 run: build
