@@ -29,3 +29,19 @@ rm -f ok_normal.png ok_disabled.png
 convert -size 32x32 xc:'#0a1a5c' -fill '#ffd84a' -font "$font" -pointsize 26 -gravity center \
   -annotate +0+1 'K' -fill none -stroke '#a8e8ff' -draw 'rectangle 0,0 31,31' \
   -colors 16 PNG8:icon.png
+
+# Abort glyph of the Save dialog's "Return to App" (the style gives the yes and
+# no glyphs but has no abort glyph): a red stop sign with a white cross, at 16 x 16
+# and at 32 x 32 for screens with twice the pixels.
+abort_glyph() { # size, output
+  local s=$1 k
+  k=$(awk "BEGIN { print $s / 16 }")
+  convert -size ${s}x${s} xc:none -draw "scale $k,$k
+      fill '#c41a1a' stroke '#6a0a0a' stroke-width 1
+      polygon 5,0.5 11,0.5 15.5,5 15.5,11 11,15.5 5,15.5 0.5,11 0.5,5
+      fill none stroke white stroke-width 2.2 stroke-linecap round
+      line 5.2,5.2 10.8,10.8 line 10.8,5.2 5.2,10.8" \
+    -define png:exclude-chunks=date,time PNG32:"$2"
+}
+abort_glyph 16 abort_glyph.png
+abort_glyph 32 abort_glyph@2x.png
