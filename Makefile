@@ -10,9 +10,10 @@ SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake make g++ pkg-config \
             qt6-base-dev libgtest-dev \
             fonts-liberation2 \
-            xvfb xauth xdotool x11-utils
+            xvfb xauth xdotool x11-utils \
+            desktop-file-utils file
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run install clean
 
 all: build
 
@@ -38,6 +39,12 @@ test: build
 
 run: build
 	./$(BUILD)/kelto
+
+# Installs for one user by default; the program writes its application file
+# beside itself, so the folder must be writable by whoever runs it.
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

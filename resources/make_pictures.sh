@@ -30,6 +30,11 @@ convert -size 32x32 xc:'#0a1a5c' -fill '#ffd84a' -font "$font" -pointsize 26 -gr
   -annotate +0+1 'K' -fill none -stroke '#a8e8ff' -draw 'rectangle 0,0 31,31' \
   -colors 16 PNG8:icon.png
 
+# Icon for launchers: the same drawing at 128 x 128.
+convert -size 128x128 xc:'#0a1a5c' -fill '#ffd84a' -font "$font" -pointsize 104 -gravity center \
+  -annotate +0+4 'K' -fill none -stroke '#a8e8ff' -strokewidth 4 -draw 'rectangle 2,2 125,125' \
+  PNG32:icon_128.png
+
 # Abort glyph of the Save dialog's "Return to App" (the style gives the yes and
 # no glyphs but has no abort glyph): a red stop sign with a white cross, in the
 # same 14 x 14 box of a 16 x 16 picture as the style's glyphs, and at twice the

@@ -1,1 +1,241 @@
 #include "application_file.h"
+
+#include "platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <random>
+
+namespace kelto {
+
+namespace {
+
+constexpr int InvalidFilename = 3;
+constexpr int AccessDenied = 5;
+constexpr int DiskFull = 101;
+
+constexpr std::string_view ApplicationFileSuffix = "_KELTO.APP";
+
+// A name of the form ".kelto-1a2b3c4d.tmp" beside the target. It does not
+// repeat the target's name, so that it is never longer than a name the
+// folder already holds.
+std::string TemporaryName(const std::string &folderPrefix)
+{
+    static std::mt19937 generator{std::random_device{}()};
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::uint32_t bits = static_cast<std::uint32_t>(generator());
+    std::string name = folderPrefix + ".kelto-";
+    for (int i = 0; i < 8; ++i, bits >>= 4)
+        name += Hex[bits & 0xF];
+    return name + ".tmp";
+}
+
+// The file being written under its temporary name: closed and removed again
+// unless it has been renamed into place, whatever stops the save.
+struct TemporaryFile {
+    explicit TemporaryFile(Platform &platform) : platform(platform) {}
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    ~TemporaryFile()
+    {
+        if (open)
+            platform.Close(file);
+        if (created)
+            platform.Remove(path);
+    }
+
+    Platform &platform;
+    std::string path;
+    int file = -1;
+    bool open = false;
+    bool created = false;
+};
+
+std::string GeneralMessage(int number)
+{
+    return "I/O error " + std::to_string(number);
+}
+
+void Check(int systemError)
+{
+    if (systemError != 0)
+        throw IoError::FromSystemError(systemError);
+}
+
+} // namespace
+
+IoError::IoError(int code, int systemError)
+    : IoError(code, IoErrorMessage(code), systemError)
+{
+}
+
+IoError::IoError(int code, const std::string &message, int systemError)
+    : std::runtime_error(message), code_(code), systemError_(systemError)
+{
+}
+
+IoError IoError::FromSystemError(int systemError)
+{
+    switch (systemError) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+        return IoError(AccessDenied, systemError);
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EILSEQ:
+        return IoError(InvalidFilename, systemError);
+    case EMFILE:
+    case ENFILE:
+        return IoError(4, systemError);
+    case ENODEV:
+    case ENXIO:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+        return IoError(15, systemError);
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return IoError(DiskFull, systemError);
+    default:
+        // The system's own number, with the general message: EIO is 5 but
+        // must not read as a refused right.
+        return IoError(systemError, GeneralMessage(systemError), systemError);
+    }
+}
+
+std::string IoErrorMessage(int code)
+{
+    switch (code) {
+    case 2:
+        return "File not found";
+    case InvalidFilename:
+        return "Invalid filename";
+    case 4:
+        return "Too many open files";
+    case AccessDenied:
+        return "File access denied";
+    case 15:
+        return "Invalid drive";
+    case DiskFull:
+        return "Disk full";
+    default:
+        return GeneralMessage(code);
+    }
+}
+
+std::string ApplicationFileName(std::string_view executablePath, std::string_view abbreviation)
+{
+    std::size_t end = executablePath.size();
+    while (end > 0 && executablePath[end - 1] != '/')
+        --end;
+    std::string name(executablePath.substr(0, end));
+    name += abbreviation;
+    name += ApplicationFileSuffix;
+    return name;
+}
+
+bool AbbreviationAllowed(std::string_view abbreviation)
+{
+    constexpr std::string_view Refused = "/\\:*?\"<>|";
+    return std::none_of(abbreviation.begin(), abbreviation.end(), [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte >= 127 || Refused.find(c) != std::string_view::npos;
+    });
+}
+
+std::string ApplicationFileContent(const Application &application)
+{
+    std::string content;
+    const int length = application.ListLength();
+    for (int k = 1; k <= length; ++k) {
+        const SheetEntry &entry = application.Sheet(k);
+        content += entry.Label.str();
+        content += entry.Value.str();
+        content += CrLf;
+    }
+    return content;
+}
+
+void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform)
+{
+    const std::string content = ApplicationFileContent(application);
+    const std::size_t slash = name.rfind('/');
+    const std::string folderPrefix = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const std::string folder = folderPrefix.empty() ? std::string(".") : folderPrefix;
+
+    // What a plain create would refuse is refused here too, rather than
+    // replaced: a folder, a device or pipe, a file the user may not write.
+    // A link is different: it is replaced by the file, never written through.
+    Platform::PathInfo target;
+    if (const int error = platform.Inspect(name, target); error != 0 && error != ENOENT)
+        throw IoError::FromSystemError(error);
+    const bool replacesFile = target.exists && target.regular;
+    if (target.exists && !target.symlink) {
+        if (target.folder)
+            throw IoError::FromSystemError(EISDIR);
+        if (!target.regular || !target.writable)
+            throw IoError::FromSystemError(EACCES);
+    }
+
+    TemporaryFile temporary(platform);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        temporary.path = TemporaryName(folderPrefix);
+        error = platform.CreateNew(temporary.path, temporary.file);
+    }
+    Check(error);
+    temporary.open = true;
+    temporary.created = true;
+
+    std::size_t done = 0;
+    while (done < content.size()) {
+        std::size_t written = 0;
+        error = platform.Write(temporary.file, content.data() + done, content.size() - done, written);
+        if (error == EINTR)
+            continue;
+        Check(error);
+        if (written == 0)
+            throw IoError(DiskFull, 0);
+        done += std::min(written, content.size() - done);
+    }
+
+    if (replacesFile)
+        Check(platform.SetMode(temporary.file, target.mode & 0777));
+    // A failed fsync is never tried again: the kernel may have dropped the
+    // data it could not write and answer the next one with success.
+    Check(platform.Flush(temporary.file));
+    temporary.open = false;
+    Check(platform.Close(temporary.file));
+    Check(platform.Rename(temporary.path, name));
+    temporary.created = false;
+
+    // Some file systems cannot sync a folder (EINVAL); the file itself is safe.
+    if (error = platform.FlushFolder(folder); error != 0 && error != EINVAL)
+        throw IoError::FromSystemError(error);
+}
+
+SaveResult SaveApplication(const Application &application, Platform &platform)
+{
+    if (!application.SheetComplete())
+        return SaveResult::Incomplete;
+    const std::string &abbreviation = application.Sheet(1).Value.str();
+    if (!AbbreviationAllowed(abbreviation))
+        throw IoError(InvalidFilename, 0);
+    std::string executablePath;
+    Check(platform.ExecutablePath(executablePath));
+    WriteApplicationFile(ApplicationFileName(executablePath, abbreviation), application, platform);
+    return SaveResult::Saved;
+}
+
+} // namespace kelto

@@ -14,9 +14,11 @@ class Platform;
 // (2, 3, 4, 5, 15, 101, or the system's number for anything else) and
 // message() the text shown to the user for it, such as "File access denied";
 // systemError() is the number the system reported (0 when the program itself
-// refused, as for an abbreviation that cannot be part of a file name).
+// refused, as for an abbreviation that cannot be part of a file name, or
+// when a write wrote nothing without an error).
 class IoError : public std::runtime_error {
 public:
+    // The error of one of the program's codes, with IoErrorMessage(code).
     IoError(int code, int systemError);
 
     int code() const { return code_; }
@@ -29,6 +31,8 @@ public:
     static IoError FromSystemError(int systemError);
 
 private:
+    IoError(int code, const std::string &message, int systemError);
+
     int code_;
     int systemError_;
 };
@@ -54,11 +58,17 @@ bool AbbreviationAllowed(std::string_view abbreviation);
 std::string ApplicationFileContent(const Application &application);
 
 // Writes the sheet's list as the file `name`, replacing a file of that name
-// whole or, on failure, leaving it exactly as it was. Throws IoError.
+// whole or, on failure, leaving it exactly as it was: the records go to a new
+// file beside it, which is forced to disk and then renamed over the name.
+// A folder, another non-regular file or a file the user may not write at
+// that name is refused (code 5); a symbolic link there is replaced, never
+// written through. Throws IoError.
 void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform);
 
 // Saves a complete application beside the program: Incomplete (and nothing
-// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError.
+// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError;
+// an abbreviation that AbbreviationAllowed refuses is code 3, "Invalid
+// filename", before any call to the platform.
 SaveResult SaveApplication(const Application &application, Platform &platform);
 
 } // namespace kelto

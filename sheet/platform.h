@@ -13,14 +13,15 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // The full path of the running program's executable file, or an empty
-    // text when the system cannot tell.
-    virtual std::string ExecutablePath() = 0;
+    // The full path of the running program's executable file, as the system
+    // reports it, for example "/opt/kelto/kelto".
+    virtual int ExecutablePath(std::string &path) = 0;
 
     // What is known of a path without following a symbolic link there.
     struct PathInfo {
         bool exists = false;
         bool regular = false;   // a plain file (not a folder, link, device, ...)
+        bool folder = false;
         bool symlink = false;
         bool writable = false;  // the running user may write it
         unsigned mode = 0;      // permission bits
@@ -28,9 +29,11 @@ public:
     virtual int Inspect(const std::string &path, PathInfo &info) = 0;
 
     // Creates a new file for writing that did not exist before (never through
-    // a link), with the permissions a plain create gives.
+    // a link), with the permissions a plain create gives; EEXIST when the
+    // name is taken.
     virtual int CreateNew(const std::string &path, int &file) = 0;
-    // Writes up to size bytes and reports how many were written.
+    // Writes up to size bytes and reports how many were written; it may write
+    // fewer, and may answer EINTR having written nothing.
     virtual int Write(int file, const char *data, std::size_t size, std::size_t &written) = 0;
     virtual int SetMode(int file, unsigned mode) = 0;
     // Forces the file's content to disk.

@@ -1,0 +1,185 @@
+#pragma once
+
+// Small helpers shared by the tests of the application data and file.
+
+#include "application_file.h"
+#include "sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+namespace kelto::test {
+
+namespace fs = std::filesystem;
+
+// A text with its control characters spelled out, so that a failed
+// comparison shows where a CR or LF is missing.
+inline std::string Visible(const std::string &bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (byte < 32 || byte >= 127) {
+            static constexpr char Hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        } else
+            out += c;
+    }
+    return out;
+}
+
+// A folder of the test's own, removed with everything in it afterwards,
+// even where a test has taken away the rights to it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelto-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder from " + pattern);
+        path_ = pattern;
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+    ~TempFolder()
+    {
+        MakeRemovable(path_);
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    static void MakeRemovable(const fs::path &path)
+    {
+        std::error_code ignored;
+        if (!fs::is_directory(fs::symlink_status(path, ignored)))
+            return;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto &entry : fs::directory_iterator(path, ignored))
+            MakeRemovable(entry.path());
+    }
+
+    std::string path_;
+};
+
+inline std::optional<std::string> ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline unsigned ModeOf(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return ~0u;
+    return st.st_mode & 07777;
+}
+
+// The file exists and holds exactly these bytes.
+inline testing::AssertionResult FileHolds(const std::string &path, const std::string &expected)
+{
+    const std::optional<std::string> actual = ReadFile(path);
+    if (!actual)
+        return testing::AssertionFailure() << path << " cannot be read";
+    if (*actual != expected)
+        return testing::AssertionFailure() << path << " holds\n  \"" << Visible(*actual) << "\"\nexpected\n  \""
+                                           << Visible(expected) << "\"";
+    return testing::AssertionSuccess();
+}
+
+// The call throws an IoError of this code and message.
+template <class Call>
+testing::AssertionResult FailsWith(Call &&call, int code, const std::string &message)
+{
+    try {
+        call();
+    } catch (const IoError &error) {
+        if (error.code() == code && error.message() == message)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "failed with code " << error.code() << " \"" << error.message()
+                                           << "\" (system error " << error.systemError() << "), expected code "
+                                           << code << " \"" << message << "\"";
+    } catch (const std::exception &error) {
+        return testing::AssertionFailure() << "threw \"" << error.what() << "\" instead of an IoError";
+    }
+    return testing::AssertionFailure() << "did not fail, expected code " << code << " \"" << message << "\"";
+}
+
+// An application with all eleven applicant fields filled and no options
+// committed; the abbreviation is given.
+inline Application CompleteApplication(std::string_view abbreviation = "AB")
+{
+    Application application;
+    application.SetApplicantField(1, abbreviation);
+    application.SetApplicantField(2, "Zed");
+    application.SetApplicantField(3, "Ann Bell");
+    application.SetApplicantField(4, "1 Main St");
+    application.SetApplicantField(5, "Springfield");
+    application.SetApplicantField(6, "IL");
+    application.SetApplicantField(7, "62701");
+    application.SetApplicantField(8, "555-0100");
+    application.SetApplicantField(9, "555-0199");
+    application.SetApplicantField(10, "Likes art\r\nand code\r\n");
+    application.SetApplicantField(11, "ab@example.org");
+    return application;
+}
+
+// The file CompleteApplication("AB") gives.
+inline const std::string CompleteApplicationBytes = "2 letter abv: AB\r\n"
+                                                    "Handle: Zed\r\n"
+                                                    "Name: Ann Bell\r\n"
+                                                    "Address: 1 Main St\r\n"
+                                                    "City: Springfield\r\n"
+                                                    "State: IL\r\n"
+                                                    "Zip: 62701\r\n"
+                                                    "Voice Phone: 555-0100\r\n"
+                                                    "Data Phone: 555-0199\r\n"
+                                                    "Why R U Special: \r\n"
+                                                    "Likes art\r\n"
+                                                    "and code\r\n"
+                                                    "\r\n"
+                                                    "I-Net Address: ab@example.org\r\n";
+
+} // namespace kelto::test
