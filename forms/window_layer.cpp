@@ -156,11 +156,15 @@ QPoint CentredPosition(QSize screen, QSize outer)
 
 void Show(QWidget *window)
 {
-    if (!window->property(PlacedProperty).toBool()) {
-        window->setProperty(PlacedProperty, true);
-        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const bool first = !window->property(PlacedProperty).toBool();
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    auto centre = [window, screen] {
         if (screen)
             window->move(CentredPosition(screen->geometry().size(), window->frameGeometry().size()));
+    };
+    if (first) {
+        window->setProperty(PlacedProperty, true);
+        centre();
     }
     auto &shown = ShownWindows();
     shown.erase(std::remove_if(shown.begin(), shown.end(),
@@ -169,6 +173,10 @@ void Show(QWidget *window)
     shown.emplace_back(window);
 
     window->show();
+    // A hidden window's frameGeometry() leaves its frame out: once shown, the
+    // frame counts where the window system already tells it.
+    if (first)
+        centre();
     window->raise();
     window->activateWindow();
 }
