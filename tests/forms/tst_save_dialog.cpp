@@ -152,7 +152,8 @@ public:
 // The probe is posted ahead of the program's own queued events, so that a
 // queued QCoreApplication::exit(0) comes after it and has the last word. A
 // mnemonic presses its button only after a short animation, inside the loop:
-// the probe then waits for that click.
+// the probe then waits for that click (for its release, which comes before
+// the handler, so that a handler that throws is waited for as well).
 template <typename Press>
 int RunEventLoop(Press press, QAbstractButton *pressed)
 {
@@ -161,7 +162,7 @@ int RunEventLoop(Press press, QAbstractButton *pressed)
         QCoreApplication::postEvent(&probe, new QEvent(LoopProbe::Type), Qt::HighEventPriority);
     };
     if (pressed)
-        QObject::connect(pressed, &QAbstractButton::clicked, &probe, post);
+        QObject::connect(pressed, &QAbstractButton::released, &probe, post);
     press();
     if (!pressed)
         post();
@@ -621,12 +622,18 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<Way>("way");
 
-        QTest::newRow("creation refused") << Call::CreateNew << EACCES << "File access denied.";
-        QTest::newRow("folder gone") << Call::CreateNew << ENOENT << "Invalid filename.";
-        QTest::newRow("too many files open") << Call::CreateNew << EMFILE << "Too many open files.";
-        QTest::newRow("disk full") << Call::Write << ENOSPC << "Disk full.";
-        QTest::newRow("close fails") << Call::Close << EIO << "I/O error 5.";
+        QTest::newRow("creation refused") << Call::CreateNew << EACCES << "File access denied." << Way::SaveClick;
+        QTest::newRow("creation refused, Enter") << Call::CreateNew << EACCES << "File access denied."
+                                                 << Way::SaveEnter;
+        QTest::newRow("creation refused, Alt+S") << Call::CreateNew << EACCES << "File access denied."
+                                                 << Way::SaveAlt;
+        QTest::newRow("folder gone") << Call::CreateNew << ENOENT << "Invalid filename." << Way::SaveClick;
+        QTest::newRow("too many files open") << Call::CreateNew << EMFILE << "Too many open files."
+                                             << Way::SaveClick;
+        QTest::newRow("disk full") << Call::Write << ENOSPC << "Disk full." << Way::SaveClick;
+        QTest::newRow("close fails") << Call::Close << EIO << "I/O error 5." << Way::SaveClick;
     }
 
     void aFailedWrite_isReported_andARetryWritesTheWholeFile()
@@ -634,11 +641,13 @@ private slots:
         QFETCH(Call, call);
         QFETCH(int, error);
         QFETCH(QString, message);
+        QFETCH(Way, way);
 
         program->fill();
         program->platform.Fail(call, error);
         QVERIFY(openSaveDialog());
-        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, nullptr), StillRunning);
+        QCOMPARE(RunEventLoop([way] { press(way); }, buttonOf(way)), StillRunning);
+        QVERIFY(!QTest::currentTestFailed());
 
         QMessageBox *box = ErrorReport();
         QVERIFY(box);
