@@ -5,6 +5,7 @@
 #include "window_layer.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -87,6 +88,15 @@ void TSave_Form::BitBtn2Click()
 void TSave_Form::BitBtn3Click()
 {
     ReturnToForm();
+}
+
+void TSave_Form::showEvent(QShowEvent *event)
+{
+    // Each time the dialog comes up the keyboard is on the first button in
+    // tab order, "Save", whichever button had it when the dialog was left.
+    if (!event->spontaneous())
+        (this->*SaveFormButtons.front().control)->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
 }
 
 void TSave_Form::closeEvent(QCloseEvent *event)

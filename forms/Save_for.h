@@ -31,6 +31,7 @@ public:
     void BitBtn3Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 

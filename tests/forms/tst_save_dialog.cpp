@@ -537,7 +537,9 @@ private slots:
             // Everything entered is kept, and the form takes input again.
             for (int k = 1; k <= ApplicantFieldCount; ++k)
                 QCOMPARE(program->application.Sheet(k).Value.str(), std::string(Fields[k - 1]));
+            // Shown again, the dialog has the keyboard on "&Save" once more.
             QVERIFY(openSaveDialog());
+            QCOMPARE(QApplication::focusWidget(), Save_Form->BitBtn1);
             break;
         }
     }
