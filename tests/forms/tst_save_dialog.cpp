@@ -199,8 +199,8 @@ QMessageBox *ErrorReport()
     return nullptr;
 }
 
-// The window that has the keyboard. (QTest::qWaitForWindowActive is content
-// with the dialog's owner being active.)
+// Waits until the window has the keyboard. (QTest::qWaitForWindowActive is
+// content with a dialog's owner being active.)
 bool BecomesActive(QWidget *window)
 {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
@@ -303,7 +303,7 @@ private:
         return Save_Form->isVisible() && window::IsDisabled(mainForm()) && BecomesActive(Save_Form);
     }
 
-    // Presses as the row says; answers the button that is clicked by it, if any.
+    // The button that a way presses, if any.
     QAbstractButton *buttonOf(Way way) const
     {
         switch (way) {
@@ -327,6 +327,7 @@ private:
         return nullptr;
     }
 
+    // Presses as the way says, by mouse, keys or the window system.
     static void press(Way way)
     {
         switch (way) {
