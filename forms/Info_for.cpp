@@ -14,6 +14,8 @@ TInfo_Form::TInfo_Form(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Info_Form"));
+    // Lets tools that drive the program from outside tell its windows apart.
+    setWindowRole(objectName());
     setWindowTitle(QString::fromLatin1(InfoFormCaption));
     setFixedSize(InfoFormClientSize);
     setFont(window::SystemFont());

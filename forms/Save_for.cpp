@@ -38,6 +38,8 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
     , platform_(platform)
 {
     setObjectName(QStringLiteral("Save_Form"));
+    // Lets tools that drive the program from outside tell its windows apart.
+    setWindowRole(objectName());
     // The window's own title is never shown; the window system lists the
     // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
