@@ -2,6 +2,7 @@
 // Save dialog by mouse and by keyboard, and a save that fails and is retried.
 
 #include "window_test.h"
+#include "user_input.h"
 
 #include "Info_for.h"
 #include "Save_for.h"
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -96,9 +99,24 @@ private:
 
 // --- What the user enters, and the file it gives --------------------------
 
-// Entries 1 to 11 as the applicant form stores them (the memo's lines end
-// with CR LF).
-const char *const Fields[ApplicantFieldCount] = {
+// What the user types into the applicant form's fields, for entries 1 to 11
+// ("\n" is the Enter key, in the memo of entry 10).
+const char *const Typed[ApplicantFieldCount] = {
+    "ab",
+    "Zed",
+    "Ann Bell",
+    "1 Main St",
+    "Springfield",
+    "il",
+    "62701",
+    "217-555-0100",
+    "217-555-0199",
+    "I write demos\nand tunes",
+    "ann@example.net",
+};
+
+// What the fields show after typing, for entries 1 to 11.
+const char *const Shown[ApplicantFieldCount] = {
     "AB",
     "Zed",
     "Ann Bell",
@@ -108,7 +126,7 @@ const char *const Fields[ApplicantFieldCount] = {
     "62701",
     "217-555-0100",
     "217-555-0199",
-    "I write demos\r\nand tunes\r\n",
+    "I write demos\nand tunes",
     "ann@example.net",
 };
 
@@ -235,14 +253,6 @@ struct Program {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
     }
 
-    void fill(int skip = 0, const char *abbreviation = nullptr)
-    {
-        for (int k = 1; k <= ApplicantFieldCount; ++k) {
-            if (k != skip)
-                application.SetApplicantField(k, k == 1 && abbreviation ? abbreviation : Fields[k - 1]);
-        }
-    }
-
     // The applicant form's "Close Mivrel".
     QWidget *closeLabel() const { return Main_Form->findChild<QLabel *>("Cancle"); }
 };
@@ -284,18 +294,56 @@ private:
 
     static QWidget *mainForm() { return Main_Form; }
 
-    // The splash clicked, the applicant form up and its "Close Mivrel" clicked.
+    // The program started and its splash clicked: the applicant form is up.
+    static bool showForm()
+    {
+        if (Main_Form->isVisible())
+            return true;
+        window::Show(App_Form);
+        if (!QTest::qWaitForWindowExposed(App_Form))
+            return false;
+        Click(App_Form->Image1);
+        return BecomesActive(mainForm());
+    }
+
+    // The field of the applicant form that feeds sheet entry k.
+    static QWidget *fieldOf(int k)
+    {
+        if (k == main_form::Memo1.entry)
+            return Main_Form->Memo1;
+        for (const main_form::Edit &row : main_form::Edits) {
+            if (row.entry == k)
+                return Main_Form->*row.control;
+        }
+        return nullptr;
+    }
+
+    static QString fieldText(int k)
+    {
+        QWidget *field = fieldOf(k);
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            return edit->text();
+        return static_cast<QPlainTextEdit *>(field)->toPlainText();
+    }
+
+    // Types the applicant's entries into the form, all but `skip`; the
+    // abbreviation, when given, in place of the usual one.
+    static bool typeFields(int skip = 0, const char *abbreviation = nullptr)
+    {
+        if (!showForm())
+            return false;
+        for (int k = 1; k <= ApplicantFieldCount; ++k) {
+            if (k != skip)
+                test::Type(fieldOf(k), QString::fromLatin1(k == 1 && abbreviation ? abbreviation : Typed[k - 1]));
+        }
+        return true;
+    }
+
+    // The applicant form up and its "Close Mivrel" clicked.
     bool openSaveDialog()
     {
-        if (!Main_Form->isVisible()) {
-            window::Show(App_Form);
-            auto *image = App_Form->findChild<QLabel *>("Image1");
-            if (!image || !QTest::qWaitForWindowExposed(App_Form))
-                return false;
-            Click(image);
-            if (!BecomesActive(mainForm()))
-                return false;
-        }
+        if (!showForm())
+            return false;
         QWidget *label = program->closeLabel();
         if (!label)
             return false;
@@ -470,7 +518,7 @@ private slots:
 
     void saveDialogAndNotice_comeUpInTheCentreOfTheScreen()
     {
-        program->fill(2);
+        QVERIFY(typeFields(2));
         QVERIFY(openSaveDialog());
         const QSize screen = Save_Form->screen()->geometry().size();
         QCOMPARE(Save_Form->frameGeometry().topLeft(),
@@ -511,7 +559,7 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(bool, written);
 
-        program->fill(complete ? 0 : 7);
+        QVERIFY(typeFields(complete ? 0 : 7));
         QVERIFY(openSaveDialog());
         const int exitCode = RunEventLoop([way] { press(way); }, buttonOf(way));
         QVERIFY(!QTest::currentTestFailed());
@@ -537,7 +585,7 @@ private slots:
             verifyBackInForm();
             // Everything entered is kept, and the form takes input again.
             for (int k = 1; k <= ApplicantFieldCount; ++k)
-                QCOMPARE(program->application.Sheet(k).Value.str(), std::string(Fields[k - 1]));
+                QCOMPARE(fieldText(k), QString::fromLatin1(Shown[k - 1]));
             // Shown again, the dialog has the keyboard on "&Save" once more.
             QVERIFY(openSaveDialog());
             QCOMPARE(QApplication::focusWidget(), Save_Form->BitBtn1);
@@ -560,7 +608,7 @@ private slots:
         QFETCH(NoticeWay, way);
         QFETCH(bool, backInForm);
 
-        program->fill(3);
+        QVERIFY(typeFields(3));
         QVERIFY(openSaveDialog());
         Click(Save_Form->BitBtn1);
         QVERIFY(Info_Form->isVisible());
@@ -601,7 +649,7 @@ private slots:
     {
         QFETCH(int, empty);
 
-        program->fill(empty);
+        QVERIFY(typeFields(empty));
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), StillRunning);
         QVERIFY(Info_Form->isVisible());
@@ -613,7 +661,7 @@ private slots:
         Key(Qt::Key_Return);
         verifyBackInForm();
 
-        program->application.SetApplicantField(empty, Fields[empty - 1]);
+        test::Type(fieldOf(empty), QString::fromLatin1(Typed[empty - 1]));
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
         QCOMPARE(program->files(), QStringList{"AB_KELTO.APP"});
@@ -646,7 +694,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(Way, way);
 
-        program->fill();
+        QVERIFY(typeFields());
         program->platform.Fail(call, error);
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([way] { press(way); }, buttonOf(way)), StillRunning);
@@ -692,8 +740,9 @@ private slots:
     {
         QFETCH(QString, abbreviation);
 
-        const std::string abbr = abbreviation.toStdString();
-        program->fill(0, abbr.c_str());
+        const QByteArray abbr = abbreviation.toLatin1();
+        QVERIFY(typeFields(0, abbr.constData()));
+        QCOMPARE(fieldText(1), abbreviation);
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, nullptr), StillRunning);
 
@@ -709,7 +758,8 @@ private slots:
         Click(box->button(QMessageBox::Ok));
         Click(Save_Form->BitBtn3);
         verifyBackInForm();
-        program->application.SetApplicantField(1, "AB");
+        test::Empty(fieldOf(1));
+        test::Type(fieldOf(1), QStringLiteral("AB"));
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
         QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
