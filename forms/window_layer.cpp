@@ -64,6 +64,24 @@ bool IsInputEvent(QEvent::Type type)
     }
 }
 
+// Activates, once the events now waiting are handled, the window shown last
+// that is still visible and enabled, other than `except`.
+void ActivateLastUsable(const QWidget *except)
+{
+    auto &shown = ShownWindows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        QWidget *candidate = *it;
+        if (candidate && candidate != except && candidate->isVisible() && !window::IsDisabled(candidate)) {
+            QPointer<QWidget> target = candidate;
+            QTimer::singleShot(0, target, [target] {
+                if (target && target->isVisible())
+                    target->activateWindow();
+            });
+            return;
+        }
+    }
+}
+
 // Qt's own disabling greys every control. A disabled window here keeps its
 // look and merely drops the input meant for it, as a modal dialog's owner does.
 class InputBlocker : public QObject {
@@ -87,21 +105,7 @@ public:
 private:
     // A click on a disabled window hands the keyboard back to the window the
     // user has to answer first.
-    static void PassActivationOn(QWidget *disabled)
-    {
-        auto &shown = ShownWindows();
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-            QWidget *candidate = *it;
-            if (candidate && candidate != disabled && candidate->isVisible() && !window::IsDisabled(candidate)) {
-                QPointer<QWidget> target = candidate;
-                QTimer::singleShot(0, target, [target] {
-                    if (target && target->isVisible())
-                        target->activateWindow();
-                });
-                return;
-            }
-        }
-    }
+    static void PassActivationOn(QWidget *disabled) { ActivateLastUsable(disabled); }
 };
 
 void InstallInputBlocker()
@@ -238,6 +242,9 @@ void ReportError(const QString &message)
     box->setObjectName(QStringLiteral("ErrorReport"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // Without a window manager to do it, nothing would give the keyboard back
+    // once the box is answered; it goes to the window the user was in.
+    QObject::connect(box, &QMessageBox::finished, qApp, [] { ActivateLastUsable(nullptr); });
     box->show();
     box->raise();
     box->activateWindow();

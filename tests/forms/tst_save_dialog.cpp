@@ -718,12 +718,17 @@ private slots:
         QCOMPARE(program->platform.creations(), creations);
         QCOMPARE(ErrorReportCount(), 1);
 
-        Click(box->button(QMessageBox::Ok));
+        // Enter answers the report and leaves the keyboard on the Save
+        // dialog, where Enter saves again once the cause is gone.
+        QVERIFY(BecomesActive(box));
+        Key(Qt::Key_Return);
         QCOMPARE(ErrorReportCount(), 0);
         QVERIFY(Save_Form->isVisible());
+        QVERIFY(BecomesActive(Save_Form));
+        QCOMPARE(QApplication::focusWidget(), Save_Form->BitBtn1);
 
         program->platform.Heal();
-        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
+        QCOMPARE(RunEventLoop([] { Key(Qt::Key_Return); }, Save_Form->BitBtn1), 0);
         QCOMPARE(program->files(), QStringList{"AB_KELTO.APP"});
         QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
     }
