@@ -18,7 +18,11 @@ TInfo_Form::TInfo_Form(QWidget *parent)
     setWindowRole(objectName());
     setWindowTitle(QString::fromLatin1(InfoFormCaption));
     setFixedSize(InfoFormClientSize);
-    setFont(window::SystemFont());
+    // The system font in its bold weight, as the applicant form has it: the
+    // label's place is the width of its text in it.
+    QFont font = window::SystemFont();
+    font.setBold(true);
+    setFont(font);
 
     Label1 = new QLabel(QString::fromLatin1(InfoFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(InfoFormLabel.name));

@@ -44,7 +44,11 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
     // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     setFixedSize(SaveFormClientSize);
-    setFont(window::SystemFont());
+    // The system font in its bold weight, as the applicant form has it: the
+    // label's place is the width of its text in it.
+    QFont font = window::SystemFont();
+    font.setBold(true);
+    setFont(font);
 
     Label1 = new QLabel(QString::fromLatin1(SaveFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(SaveFormLabel.name));

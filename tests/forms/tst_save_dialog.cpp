@@ -443,12 +443,14 @@ private slots:
         QCOMPARE(form.size(), SaveFormClientSize);
         QCOMPARE(form.font().family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(form.font().pixelSize(), 13);
+        QVERIFY(form.font().bold());
 
         auto *label = form.findChild<QLabel *>(SaveFormLabel.name);
         QVERIFY(label);
         QCOMPARE(label, form.Label1);
         QCOMPARE(label->text(), QStringLiteral("???Save Current Application???"));
         QCOMPARE(label->geometry(), SaveFormLabel.place);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
 
         for (const SaveButton &row : SaveFormButtons) {
             QPushButton *button = form.*row.control;
@@ -495,10 +497,12 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("! Info !"));
         QCOMPARE(form.size(), QSize(183, 79));
         QCOMPARE(form.font().pixelSize(), 13);
+        QVERIFY(form.font().bold());
 
         QCOMPARE(form.Label1, form.findChild<QLabel *>(InfoFormLabel.name));
         QCOMPARE(form.Label1->text(), QStringLiteral("please fill out ALL fields"));
         QCOMPARE(form.Label1->geometry(), InfoFormLabel.place);
+        QVERIFY(form.Label1->fontMetrics().horizontalAdvance(form.Label1->text()) <= form.Label1->width());
         QCOMPARE(form.Button1, form.findChild<QPushButton *>(InfoFormButton.name));
         QCOMPARE(form.Button1->text(), QStringLiteral("OK"));
         QCOMPARE(form.Button1->geometry(), InfoFormButton.place);
