@@ -1,35 +1,159 @@
 #include "St_form.h"
 
+#include "field_text.h"
 #include "flow.h"
+#include "sheet.h"
 #include "splash.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace kelto {
+
+namespace {
+
+// Blue fields with a flat one-pixel border. The text is white: the
+// window-text black would hardly show on blue. A selection is shown inverted.
+constexpr char FieldStyle[] =
+    "background-color: #0000ff; color: #ffffff; border: 1px solid #000000; padding: 0px 1px;"
+    " selection-background-color: #ffffff; selection-color: #0000ff;";
+
+// A field that, reached by Tab, keeps its caret where it was, as a text field
+// of this form does; only the Internet address selects its text then.
+class FieldEdit : public QLineEdit {
+public:
+    FieldEdit(bool selectsOnEntry, QWidget *parent)
+        : QLineEdit(parent)
+        , selectsOnEntry_(selectsOnEntry)
+    {
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        // Qt's edit selects its whole text when it is reached by keyboard.
+        const bool byKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                                || event->reason() == Qt::ShortcutFocusReason;
+        if (byKeyboard && !selectsOnEntry_) {
+            QFocusEvent keepCaret(event->type(), Qt::OtherFocusReason);
+            QLineEdit::focusInEvent(&keepCaret);
+            return;
+        }
+        QLineEdit::focusInEvent(event);
+    }
+
+private:
+    bool selectsOnEntry_;
+};
+
+} // namespace
 
 TMain_Form::TMain_Form(Application &application, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , application_(application)
 {
     setObjectName(QStringLiteral("Main_Form"));
+    // Lets tools that drive the program from outside tell its windows apart.
+    setWindowRole(objectName());
+    // The window's own title is never shown; the window system lists the
+    // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
-    setFixedSize(524, 420);
-    setFont(window::SystemFont());
+    setFixedSize(main_form::ClientSize);
+    // The system font in its bold weight, as the form was laid out with: each
+    // label's place is the width of its text in it.
+    QFont font = window::SystemFont();
+    font.setBold(true);
+    setFont(font);
 
-    Button1 = new QPushButton(QStringLiteral("&Options"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(217, 328, 89, 33);
-    Button1->setFocusPolicy(Qt::ClickFocus);
-    connect(Button1, &QPushButton::clicked, this, &TMain_Form::Button1Click);
-
-    Cancle = new QLabel(QStringLiteral("Close Mivrel"), this);
-    Cancle->setObjectName(QStringLiteral("Cancle"));
-    Cancle->setGeometry(217, 392, 89, 16);
+    // The picture first, so that everything else lies over it.
+    for (const main_form::Label &row : main_form::Labels) {
+        auto *label = new QLabel(QString::fromLatin1(row.text), this);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->setGeometry(row.place);
+        label->setAlignment(row.alignment);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(row.colour));
+        label->setPalette(palette);
+        this->*row.control = label;
+    }
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/background.bmp")));
     Cancle->installEventFilter(this);
+
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const main_form::Edit &row : main_form::Edits) {
+        auto *edit = new FieldEdit(row.selectsOnEntry, this);
+        edit->setObjectName(QString::fromLatin1(row.name));
+        edit->setGeometry(row.place);
+        edit->setStyleSheet(QString::fromLatin1(FieldStyle));
+        if (row.maxLength > 0)
+            edit->setMaxLength(row.maxLength);
+        KeepOnOneLine(*edit, row.upperCase);
+        connect(edit, &QLineEdit::textChanged, this, row.change);
+        this->*row.control = edit;
+        tabOrder.emplace_back(row.tabOrder, edit);
+    }
+
+    Memo1 = NewMemo(this);
+    Memo1->setObjectName(QString::fromLatin1(main_form::Memo1.name));
+    Memo1->setGeometry(main_form::Memo1.place);
+    Memo1->setStyleSheet(QString::fromLatin1(FieldStyle));
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TMain_Form::Memo1Change);
+    tabOrder.emplace_back(main_form::Memo1.tabOrder, Memo1);
+
+    Button1 = new QPushButton(QString::fromLatin1(main_form::Button1.text), this);
+    Button1->setObjectName(QString::fromLatin1(main_form::Button1.name));
+    Button1->setGeometry(main_form::Button1.place);
+    // A click still gives it the keyboard; Tab passes it by.
+    Button1->setFocusPolicy(Qt::ClickFocus);
+    Button1->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TMain_Form::Button1Click);
+    tabOrder.emplace_back(main_form::Button1.tabOrder, Button1);
+
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+
+    // The keyboard is in the first field when the form first becomes active.
+    Edit0->setFocus(Qt::OtherFocusReason);
+}
+
+void TMain_Form::StoreEdit(const QLineEdit *edit)
+{
+    for (const main_form::Edit &row : main_form::Edits) {
+        if (this->*row.control == edit) {
+            application_.SetApplicantField(row.entry, EditText(*edit));
+            return;
+        }
+    }
+}
+
+void TMain_Form::Edit0Change() { StoreEdit(Edit0); }
+void TMain_Form::Edit1Change() { StoreEdit(Edit1); }
+void TMain_Form::Edit2Change() { StoreEdit(Edit2); }
+void TMain_Form::Edit3Change() { StoreEdit(Edit3); }
+void TMain_Form::Edit4Change() { StoreEdit(Edit4); }
+void TMain_Form::Edit5Change() { StoreEdit(Edit5); }
+void TMain_Form::Edit6Change() { StoreEdit(Edit6); }
+void TMain_Form::Edit7Change() { StoreEdit(Edit7); }
+void TMain_Form::Edit8Change() { StoreEdit(Edit8); }
+void TMain_Form::Edit9Change() { StoreEdit(Edit9); }
+
+void TMain_Form::Memo1Change()
+{
+    application_.SetApplicantField(main_form::Memo1.entry, MemoText(*Memo1, ShortText::MaxLength));
 }
 
 void TMain_Form::Button1Click()
@@ -44,10 +168,14 @@ void TMain_Form::CancleClick()
 
 bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Cancle && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        CancleClick();
-        return true;
+    // A click is a release over the label that was pressed: Qt sends the
+    // release to the control that took the press.
+    if (watched == Cancle && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && Cancle->rect().contains(mouse->position().toPoint())) {
+            CancleClick();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QRect>
+#include <QColor>
 #include <QWidget>
 
+#include <array>
+
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace kelto {
@@ -16,9 +22,41 @@ class TMain_Form : public QWidget {
 public:
     explicit TMain_Form(Application &application, QWidget *parent = nullptr);
 
-    QPushButton *Button1;
-    QLabel *Cancle;
+    QLabel *Image1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLineEdit *Edit0 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    QLineEdit *Edit4 = nullptr;
+    QLineEdit *Edit5 = nullptr;
+    QLineEdit *Edit6 = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QLineEdit *Edit8 = nullptr;
+    QLineEdit *Edit9 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QLabel *Cancle = nullptr;
 
+    void Edit0Change();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit4Change();
+    void Edit5Change();
+    void Edit6Change();
+    void Edit7Change();
+    void Edit8Change();
+    void Edit9Change();
+    void Memo1Change();
     void Button1Click();
     void CancleClick();
 
@@ -27,7 +65,90 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void StoreEdit(const QLineEdit *edit);
+
     Application &application_;
 };
 
+// The form's fixed numbers, walked by its constructor.
+namespace main_form {
+
+inline constexpr QSize ClientSize{524, 420};
+
+inline constexpr QRgb Aqua = 0x00ffff;
+inline constexpr QRgb Yellow = 0xffff00;
+inline constexpr QRgb White = 0xffffff;
+
+// The pictures and labels, transparent over the picture, in their colours.
+struct Label {
+    const char *name;
+    const char *text;      // empty for the picture
+    QRect place;
+    Qt::Alignment alignment;
+    QRgb colour;
+    QLabel *TMain_Form::*control;
+};
+
+inline constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+inline constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+inline constexpr std::array<Label, 11> Labels{{
+    {"Image1", "", {9, 10, 505, 401}, Centre, 0, &TMain_Form::Image1},
+    {"Label1", "Two Letter Abv: ", {138, 32, 103, 16}, Right, Aqua, &TMain_Form::Label1},
+    {"Label6", "Handle: ", {187, 56, 54, 16}, Right, Aqua, &TMain_Form::Label6},
+    {"Label2", "Name: ", {195, 80, 46, 16}, Right, Aqua, &TMain_Form::Label2},
+    {"Label3", "Address: ", {180, 104, 61, 16}, Right, Aqua, &TMain_Form::Label3},
+    {"Label4", "City/State/Zip: ", {146, 128, 95, 16}, Right, Aqua, &TMain_Form::Label4},
+    {"Label5", "Phone  (Voice/Data): ", {107, 152, 134, 16}, Right, Aqua, &TMain_Form::Label5},
+    {"Label9", "I-Net Address: ", {146, 176, 95, 16}, Right, Aqua, &TMain_Form::Label9},
+    {"Label8", "Why r u special: ", {131, 200, 110, 16}, Right, Aqua, &TMain_Form::Label8},
+    {"Label7", "<- please fill out all fields ->", {172, 296, 180, 16}, Centre, Yellow, &TMain_Form::Label7},
+    {"Cancle", "Close Mivrel", {217, 392, 89, 16}, Qt::AlignLeft | Qt::AlignVCenter, White, &TMain_Form::Cancle},
+}};
+
+// The single-line fields: each change of one sets its sheet entry.
+struct Edit {
+    const char *name;
+    QRect place;
+    int tabOrder;
+    int entry;
+    int maxLength;          // 0: no limit of its own
+    bool upperCase;
+    bool selectsOnEntry;    // selects its whole text when reached by keyboard
+    QLineEdit *TMain_Form::*control;
+    void (TMain_Form::*change)();
+};
+
+inline constexpr std::array<Edit, 10> Edits{{
+    {"Edit0", {240, 32, 33, 24}, 0, 1, 2, true, false, &TMain_Form::Edit0, &TMain_Form::Edit0Change},
+    {"Edit1", {240, 56, 225, 24}, 1, 2, 0, false, false, &TMain_Form::Edit1, &TMain_Form::Edit1Change},
+    {"Edit2", {240, 80, 225, 24}, 2, 3, 0, false, false, &TMain_Form::Edit2, &TMain_Form::Edit2Change},
+    {"Edit3", {240, 104, 225, 24}, 3, 4, 0, false, false, &TMain_Form::Edit3, &TMain_Form::Edit3Change},
+    {"Edit4", {240, 128, 129, 24}, 4, 5, 0, false, false, &TMain_Form::Edit4, &TMain_Form::Edit4Change},
+    {"Edit5", {368, 128, 33, 24}, 5, 6, 2, true, false, &TMain_Form::Edit5, &TMain_Form::Edit5Change},
+    {"Edit6", {400, 128, 65, 24}, 6, 7, 5, false, false, &TMain_Form::Edit6, &TMain_Form::Edit6Change},
+    {"Edit7", {240, 152, 113, 24}, 7, 8, 0, false, false, &TMain_Form::Edit7, &TMain_Form::Edit7Change},
+    {"Edit8", {352, 152, 113, 24}, 9, 9, 0, false, false, &TMain_Form::Edit8, &TMain_Form::Edit8Change},
+    {"Edit9", {240, 176, 225, 24}, 10, 11, 0, false, true, &TMain_Form::Edit9, &TMain_Form::Edit9Change},
+}};
+
+// The memo, sheet entry 10.
+struct Memo {
+    const char *name;
+    QRect place;
+    int tabOrder;
+    int entry;
+};
+inline constexpr Memo Memo1{"Memo1", {240, 200, 225, 89}, 11, 10};
+
+// "&Options": in the tab order, but skipped by tabbing.
+struct Button {
+    const char *name;
+    const char *text;
+    QRect place;
+    int tabOrder;
+};
+inline constexpr Button Button1{"Button1", "&Options", {217, 328, 89, 33}, 8};
+
+} // namespace main_form
 } // namespace kelto

@@ -14,6 +14,8 @@ TApp_Form::TApp_Form(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("App_Form"));
+    // Lets tools that drive the program from outside tell its windows apart.
+    setWindowRole(objectName());
     // The window's own title is never shown; the window system lists the
     // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));

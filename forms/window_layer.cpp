@@ -126,6 +126,11 @@ KeltoApplication::KeltoApplication(int &argc, char **argv)
 
 bool KeltoApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Qt gives a clicked control the keyboard before any event filter sees
+    // the click, so the input of a disabled window is dropped here already.
+    if (receiver->isWidgetType() && IsInputEvent(event->type())
+        && window::IsDisabled(static_cast<QWidget *>(receiver)->window()))
+        return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {

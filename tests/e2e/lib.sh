@@ -1,0 +1,192 @@
+# Helpers for driving the real program on a private X server, as a user
+# would: sourced by run.sh before a scenario. Every helper that waits gives
+# up after E2E_TIMEOUT seconds and fails the scenario with a message and a
+# screenshot of the screen.
+#
+# Set by run.sh: KELTO (the program to run), X_PROBE (tests/e2e/x_probe),
+# E2E_ARTIFACTS (where screenshots of a failure go).
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+TITLE="Kelto Application Generator"
+
+e2e_log() { echo "[e2e $(date +%T)] $*"; }
+
+# Fails the scenario: says why, keeps a picture of each visible window.
+e2e_fail()
+{
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_ARTIFACTS:-}" ]; then
+    mkdir -p "$E2E_ARTIFACTS"
+    local w
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      "$X_PROBE" shot "$w" "$E2E_ARTIFACTS/window-$w.ppm" 2>/dev/null || true
+    done
+    echo "screenshots of the visible windows: $E2E_ARTIFACTS" >&2
+  fi
+  exit 1
+}
+
+# Starts an X server of our own on a free display and points DISPLAY at it.
+e2e_start_x()
+{
+  local fifo_dir; fifo_dir=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local waited=0
+  while [ ! -s "$fifo_dir/display" ]; do
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "Xvfb gave no display number"
+  done
+  export DISPLAY=":$(head -n1 "$fifo_dir/display")"
+  rm -rf "$fifo_dir"
+  e2e_log "X server on $DISPLAY"
+}
+
+# Starts the program from a copy in the scenario's own folder, so that the
+# application file it writes lands there.
+e2e_start_kelto()
+{
+  E2E_APP_DIR="$E2E_WORK/app"
+  mkdir -p "$E2E_APP_DIR"
+  cp "$KELTO" "$E2E_APP_DIR/kelto"
+  (cd "$E2E_APP_DIR" && exec ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  E2E_KELTO_PID=$!
+  e2e_log "kelto started, pid $E2E_KELTO_PID"
+}
+
+# Stops what the scenario started, newest first.
+e2e_cleanup()
+{
+  if [ -n "${E2E_KELTO_PID:-}" ] && kill -0 "$E2E_KELTO_PID" 2>/dev/null; then
+    kill "$E2E_KELTO_PID" 2>/dev/null || true
+    wait "$E2E_KELTO_PID" 2>/dev/null || true
+  fi
+  if [ -n "${E2E_XVFB_PID:-}" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+}
+
+# The role of window W (the window's name inside the program: App_Form,
+# Main_Form, ...), or its title when it has no role.
+e2e_window_id()
+{
+  local role
+  role=$("$X_PROBE" role "$1" 2>/dev/null)
+  [ -n "$role" ] && echo "$role" || xdotool getwindowname "$1" 2>/dev/null
+}
+
+# The program's visible windows, one id a line.
+e2e_visible() { xdotool search --all --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null; }
+
+# The id of the program's visible window known as NAME (see e2e_window_id),
+# empty if none.
+e2e_window()
+{
+  local name=$1 w
+  for w in $(e2e_visible); do
+    if [ "$(e2e_window_id "$w")" = "$name" ]; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 0
+}
+
+# Waits until the window NAME is shown and prints its id.
+e2e_wait_window()
+{
+  local role=$1 w waited=0
+  while :; do
+    kill -0 "$E2E_KELTO_PID" 2>/dev/null || e2e_fail "the program ended while waiting for $role"
+    w=$(e2e_window "$role")
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "window $role did not show"
+  done
+}
+
+# Waits until the window NAME is no longer shown.
+e2e_wait_gone()
+{
+  local role=$1 waited=0
+  while [ -n "$(e2e_window "$role")" ]; do
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "window $role is still shown"
+  done
+}
+
+# Checks that exactly the windows NAME... of the program are shown (names
+# as e2e_window_id gives them).
+e2e_expect_shown()
+{
+  local expected shown w
+  shown=$(for w in $(e2e_visible); do e2e_window_id "$w"; done | sort | xargs)
+  expected=$(printf '%s\n' "$@" | sort | xargs)
+  [ "$shown" = "$expected" ] || e2e_fail "shown windows: '$shown', expected '$expected'"
+}
+
+# Window geometry: sets WX WY WW WH for window id W.
+e2e_geometry()
+{
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  WX=$X; WY=$Y; WW=$WIDTH; WH=$HEIGHT
+}
+
+# Clicks at X Y inside the window, then moves the pointer out of the way.
+e2e_click()
+{
+  xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove 1023 767
+}
+
+# Types the text into the window that has the keyboard.
+e2e_type() { xdotool type --delay 15 -- "$1"; }
+
+# Presses keys, for example e2e_key Tab or e2e_key ctrl+a BackSpace.
+e2e_key() { xdotool key --delay 15 "$@"; }
+
+# A checksum of what the window shows in the rectangle X Y W H.
+e2e_sum() { "$X_PROBE" sum "$@" || e2e_fail "cannot read the pixels of window $1"; }
+
+# The number of colours the window shows in the rectangle X Y W H.
+e2e_colours() { "$X_PROBE" colours "$@" || e2e_fail "cannot read the pixels of window $1"; }
+
+# Lets the program handle what it was sent: waits for the X server to pass
+# the events on and the program to draw.
+e2e_settle() { sleep "${1:-0.3}"; }
+
+# Asks the window to close, as a window manager's close command does.
+e2e_close() { "$X_PROBE" close "$1" || e2e_fail "cannot ask window $1 to close"; }
+
+# Waits for the program to end; fails unless its exit code is CODE.
+e2e_expect_exit()
+{
+  local code=$1 waited=0 status
+  while kill -0 "$E2E_KELTO_PID" 2>/dev/null; do
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the program did not end"
+  done
+  wait "$E2E_KELTO_PID"; status=$?
+  E2E_KELTO_PID=
+  [ "$status" = "$code" ] || e2e_fail "exit code $status, expected $code; output: $(cat "$E2E_WORK/kelto.log")"
+}
+
+# Checks that the program's folder holds nothing but the program.
+e2e_expect_no_file()
+{
+  local extra
+  extra=$(ls -A "$E2E_APP_DIR" | grep -vx kelto || true)
+  [ -z "$extra" ] || e2e_fail "the program wrote: $extra"
+}
+
+# Checks that the program's folder holds the file NAME with exactly the
+# bytes of the file EXPECTED.
+e2e_expect_file()
+{
+  local name=$1 expected=$2
+  [ -f "$E2E_APP_DIR/$name" ] || e2e_fail "no file $name; the folder holds: $(ls -A "$E2E_APP_DIR" | xargs)"
+  cmp -s "$E2E_APP_DIR/$name" "$expected" ||
+    e2e_fail "$name differs: $(od -c "$E2E_APP_DIR/$name" | head -20)"
+}

@@ -1,0 +1,355 @@
+// The program's windows together: the splash, the applicant form and the
+// flow between them and the dialogs, a disabled form, and the window
+// system's close.
+
+#include "Info_for.h"
+#include "Options.h"
+#include "Save_for.h"
+#include "St_form.h"
+#include "flow.h"
+#include "folder_platform.h"
+#include "sheet.h"
+#include "splash.h"
+#include "user_input.h"
+#include "window_layer.h"
+#include "window_test.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+using kelto::App_Form;
+using kelto::Info_Form;
+using kelto::Main_Form;
+using kelto::Options_Form;
+using kelto::Save_Form;
+using kelto::test::Click;
+using kelto::test::Paste;
+using kelto::test::Type;
+
+namespace {
+
+// What the user does, one step of a row.
+enum Step { ClickSplash, ClickOptions, AltO, ClickOK, ClickClose };
+
+// The window that has the keyboard once the step has settled: the dialog
+// that is up, else the form, else the splash.
+QWidget *ExpectedActive()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Info_Form, Save_Form, Options_Form, Main_Form, App_Form})
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Do(Step step)
+{
+    switch (step) {
+    case ClickSplash: Click(App_Form->Image1); break;
+    case ClickOptions: Click(Main_Form->Button1); break;
+    case AltO:
+        QTest::keyClick(Main_Form->Edit0, Qt::Key_O, Qt::AltModifier);
+        // A button's shortcut presses it, and clicks it a moment later.
+        QTRY_VERIFY(!Main_Form->Button1->isDown());
+        break;
+    case ClickOK: Click(Options_Form->OKBtn); break;
+    case ClickClose: Click(Main_Form->Cancle); break;
+    }
+    // The window system activates windows in its own time; shortcuts and
+    // Tab work in the active window only.
+    QTRY_COMPARE(QApplication::activeWindow(), ExpectedActive());
+}
+
+QStringList VisibleWindows()
+{
+    QStringList visible;
+    for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
+        if (w->isVisible())
+            visible << w->objectName();
+    return visible;
+}
+
+// Everything about a control that greying would change.
+struct Look {
+    QPalette palette;
+    bool enabled;
+    bool operator==(const Look &) const = default;
+};
+
+std::vector<Look> LookOf(QWidget *window)
+{
+    std::vector<Look> looks{{window->palette(), window->isEnabled()}};
+    for (QWidget *control : window->findChildren<QWidget *>())
+        looks.push_back({control->palette(), control->isEnabled()});
+    return looks;
+}
+
+} // namespace
+
+class FlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        platform_ = std::make_unique<kelto::test::FolderPlatform>(folder_->path().toStdString());
+        application_ = std::make_unique<kelto::Application>();
+        windows_ = std::make_unique<kelto::Windows>(*application_, *platform_);
+        kelto::window::Show(App_Form);
+        QVERIFY(QTest::qWaitForWindowExposed(App_Form));
+    }
+
+    void cleanup()
+    {
+        windows_.reset();
+        QVERIFY(!App_Form);
+        application_.reset();
+        platform_.reset();
+        folder_.reset();
+    }
+
+    void startsWithTheSplash()
+    {
+        QCOMPARE(VisibleWindows(), QStringList{"App_Form"});
+        QCOMPARE(App_Form->size(), QSize(524, 421));
+        QVERIFY(App_Form->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(App_Form->windowTitle(), QStringLiteral("Kelto Application Generator"));
+        QCOMPARE(App_Form->Image1->geometry(), QRect(9, 10, 505, 401));
+        QVERIFY(App_Form->Image1->hasScaledContents());
+        QCOMPARE(App_Form->Image1->pixmap().size(), QSize(300, 225));
+    }
+
+    void splashMarginDoesNothing_data()
+    {
+        QTest::addColumn<QPoint>("where");
+        QTest::newRow("top left corner") << QPoint(0, 0);
+        QTest::newRow("left strip") << QPoint(8, 200);
+        QTest::newRow("right strip") << QPoint(514, 200);
+        QTest::newRow("top strip") << QPoint(262, 9);
+        QTest::newRow("bottom strip") << QPoint(262, 411);
+        QTest::newRow("bottom right corner") << QPoint(523, 420);
+    }
+
+    void splashMarginDoesNothing()
+    {
+        QFETCH(QPoint, where);
+        QVERIFY(!App_Form->Image1->geometry().contains(where));
+        QTest::mouseClick(App_Form, Qt::LeftButton, Qt::NoModifier, where);
+        QCOMPARE(VisibleWindows(), QStringList{"App_Form"});
+    }
+
+    void splashPictureCornersCount_data()
+    {
+        QTest::addColumn<QPoint>("where");
+        QTest::newRow("top left") << QPoint(0, 0);
+        QTest::newRow("bottom right") << QPoint(504, 400);
+    }
+
+    void splashPictureCornersCount()
+    {
+        QFETCH(QPoint, where);
+        QTest::mouseClick(App_Form->Image1, Qt::LeftButton, Qt::NoModifier, where);
+        QCOMPARE(VisibleWindows(), QStringList{"Main_Form"});
+    }
+
+    // A press on the picture that is let go outside it is no click.
+    void splashPressDraggedOffDoesNothing()
+    {
+        QTest::mousePress(App_Form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QTest::mouseRelease(App_Form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(-3, 100));
+        QCOMPARE(VisibleWindows(), QStringList{"App_Form"});
+    }
+
+    void flow_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<bool>("formTakesInput");
+        QTest::newRow("SplashClicked") << QList<int>{ClickSplash} << QStringList{"Main_Form"} << true;
+        QTest::newRow("OptionsRequested by click")
+            << QList<int>{ClickSplash, ClickOptions} << QStringList{"Main_Form", "Options_Form"} << false;
+        QTest::newRow("OptionsRequested by Alt+O")
+            << QList<int>{ClickSplash, AltO} << QStringList{"Main_Form", "Options_Form"} << false;
+        QTest::newRow("OptionsConfirmed")
+            << QList<int>{ClickSplash, ClickOptions, ClickOK} << QStringList{"Main_Form"} << true;
+        QTest::newRow("OptionsRequested again")
+            << QList<int>{ClickSplash, ClickOptions, ClickOK, AltO} << QStringList{"Main_Form", "Options_Form"}
+            << false;
+        QTest::newRow("CloseRequested")
+            << QList<int>{ClickSplash, ClickClose} << QStringList{"Main_Form", "Save_Form"} << false;
+        QTest::newRow("CloseRequested after options")
+            << QList<int>{ClickSplash, AltO, ClickOK, ClickClose} << QStringList{"Main_Form", "Save_Form"}
+            << false;
+    }
+
+    // After each step the right windows are up, and the form takes input
+    // exactly when no dialog is.
+    void flow()
+    {
+        QFETCH(QList<int>, steps);
+        QFETCH(QStringList, visible);
+        QFETCH(bool, formTakesInput);
+        for (int step : steps) {
+            Do(Step(step));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(VisibleWindows(), visible);
+        QCOMPARE(!kelto::window::IsDisabled(Main_Form), formTakesInput);
+
+        Click(Main_Form->Edit1);
+        Type(Main_Form->Edit1, QStringLiteral("abc"));
+        QCOMPARE(Main_Form->Edit1->text(), formTakesInput ? QStringLiteral("abc") : QString());
+        QCOMPARE(application_->Sheet(2).Value.str(), formTakesInput ? "abc" : "");
+    }
+
+    // The Options dialog's OK gives the form the keyboard back, in the
+    // control that had it.
+    void optionsConfirmedGivesTheFocusBack()
+    {
+        Do(ClickSplash);
+        Click(Main_Form->Edit3);
+        Do(AltO);
+        Do(ClickOK);
+        QCOMPARE(QApplication::focusWidget(), Main_Form->Edit3);
+    }
+
+    // The first showing of the form puts the keyboard in its first field.
+    void splashClickedFocusesTheFirstField()
+    {
+        Do(ClickSplash);
+        QCOMPARE(QApplication::focusWidget(), Main_Form->Edit0);
+        Type(QApplication::focusWidget(), QStringLiteral("ab"));
+        QCOMPARE(application_->Sheet(1).Value.str(), "AB");
+    }
+
+    // Button1 is passed by the keyboard but answers a click.
+    void optionsButtonSkippedByTab()
+    {
+        Do(ClickSplash);
+        Click(Main_Form->Edit7);
+        QTest::keyClick(Main_Form->Edit7, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Main_Form->Edit8);
+        QCOMPARE(VisibleWindows(), QStringList{"Main_Form"});
+    }
+
+    void disabledFormTakesNoInput_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("action");
+        for (int dialog : {ClickOptions, ClickClose}) {
+            const char *by = dialog == ClickOptions ? "options" : "save";
+            for (const char *action : {"type", "paste into memo", "click field", "click options", "alt+o",
+                                       "click close", "tab"})
+                QTest::addRow("%s up, %s", by, action) << dialog << QString::fromLatin1(action);
+        }
+    }
+
+    // While a dialog is up the form shows as before, greys nothing, and
+    // ignores the keyboard and the mouse.
+    void disabledFormTakesNoInput()
+    {
+        QFETCH(int, dialog);
+        QFETCH(QString, action);
+        Do(ClickSplash);
+        Click(Main_Form->Edit0);
+        const std::vector<Look> before = LookOf(Main_Form);
+        Do(Step(dialog));
+        QWidget *const focus = Main_Form->focusWidget();
+        const QStringList visible = VisibleWindows();
+        QCOMPARE(visible.size(), 2);
+
+        if (action == "type") {
+            Type(Main_Form->Edit0, QStringLiteral("ab"));
+        } else if (action == "paste into memo") {
+            Paste(Main_Form->Memo1, QStringLiteral("pasted"));
+        } else if (action == "click field") {
+            Click(Main_Form->Edit9);
+            QVERIFY(QApplication::focusWidget() != Main_Form->Edit9);
+        } else if (action == "click options") {
+            Click(Main_Form->Button1);
+        } else if (action == "alt+o") {
+            QTest::keyClick(Main_Form, Qt::Key_O, Qt::AltModifier);
+            Do(AltO);
+        } else if (action == "click close") {
+            Click(Main_Form->Cancle);
+        } else if (action == "tab") {
+            QTest::keyClick(Main_Form->Edit0, Qt::Key_Tab);
+            QCOMPARE(Main_Form->focusWidget(), focus);
+        }
+
+        QCOMPARE(VisibleWindows(), visible);
+        QVERIFY(kelto::window::IsDisabled(Main_Form));
+        for (int entry = 1; entry <= kelto::ApplicantFieldCount; ++entry)
+            QVERIFY(application_->Sheet(entry).Value.empty());
+        QVERIFY(Main_Form->Edit0->text().isEmpty());
+        QVERIFY(Main_Form->Memo1->toPlainText().isEmpty());
+        QVERIFY(LookOf(Main_Form) == before);
+        // Nothing greyed: every control still draws as an enabled one.
+        QCOMPARE(Main_Form->Edit0->grab().toImage().pixelColor(1, 12), QColor(0, 0, 255));
+    }
+
+    void windowSystemClose_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("splash") << "App_Form" << false;
+        QTest::newRow("applicant form, empty") << "Main_Form" << false;
+        QTest::newRow("applicant form, every field filled") << "Main_Form" << true;
+    }
+
+    // The window system's close request ends the program: the event loop
+    // stops with 0, no window comes up on the way and nothing is written.
+    void windowSystemClose()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, filled);
+        if (window == "Main_Form")
+            Do(ClickSplash);
+        if (filled) {
+            for (QLineEdit *edit : Main_Form->findChildren<QLineEdit *>()) {
+                Click(edit);
+                Type(edit, QStringLiteral("ab"));
+            }
+            Click(Main_Form->Memo1);
+            Type(Main_Form->Memo1, QStringLiteral("ab"));
+            QVERIFY(application_->SheetComplete());
+        }
+        QWidget *target = window == "App_Form" ? static_cast<QWidget *>(App_Form) : Main_Form;
+        const QStringList visible = VisibleWindows();
+
+        QTimer::singleShot(0, target, [target] {
+            // As the window system asks it: a close event to the native window.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(target->windowHandle(), &close);
+        });
+        // Should the close be lost, the loop still ends, with a failure.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(VisibleWindows(), visible);
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<kelto::test::FolderPlatform> platform_;
+    std::unique_ptr<kelto::Application> application_;
+    std::unique_ptr<kelto::Windows> windows_;
+};
+
+KELTO_WINDOW_TEST_MAIN(FlowTest)
+#include "flow_test.moc"
