@@ -10,20 +10,28 @@
 namespace kelto {
 
 TInfo_Form::TInfo_Form(QWidget *parent)
+    // A caption bar with the title alone: no system menu, no close box.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Info_Form"));
-    setWindowTitle(QStringLiteral("! Info !"));
-    setFixedSize(183, 79);
-    setFont(window::SystemFont());
+    // Lets tools that drive the program from outside tell its windows apart.
+    setWindowRole(objectName());
+    setWindowTitle(QString::fromLatin1(InfoFormCaption));
+    setFixedSize(InfoFormClientSize);
+    // The system font in its bold weight, as the applicant form has it: the
+    // label's place is the width of its text in it.
+    QFont font = window::SystemFont();
+    font.setBold(true);
+    setFont(font);
 
-    Label1 = new QLabel(QStringLiteral("please fill out ALL fields"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(13, 8, 156, 16);
+    Label1 = new QLabel(QString::fromLatin1(InfoFormLabel.text), this);
+    Label1->setObjectName(QString::fromLatin1(InfoFormLabel.name));
+    Label1->setGeometry(InfoFormLabel.place);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(47, 32, 89, 33);
+    Button1 = new QPushButton(QString::fromLatin1(InfoFormButton.text), this);
+    Button1->setObjectName(QString::fromLatin1(InfoFormButton.name));
+    Button1->setGeometry(InfoFormButton.place);
+    Button1->setAutoDefault(true);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TInfo_Form::Button1Click);
 }
@@ -42,7 +50,7 @@ void TInfo_Form::closeEvent(QCloseEvent *event)
 
 void TInfo_Form::reject()
 {
-    // Escape does nothing on the notice.
+    // Escape does nothing on the notice: there is no cancel button.
 }
 
 } // namespace kelto

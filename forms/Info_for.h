@@ -1,20 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
+#include <QSize>
 
 class QLabel;
 class QPushButton;
 
 namespace kelto {
 
-// The fill-in notice, shown instead of saving while a field is empty.
+// The fill-in notice, shown instead of saving while a field is empty. It has
+// a caption bar but no system menu and no caption-bar buttons.
 class TInfo_Form : public QDialog {
     Q_OBJECT
 public:
     explicit TInfo_Form(QWidget *parent = nullptr);
 
     QLabel *Label1;
-    QPushButton *Button1;
+    QPushButton *Button1; // "OK", the default button
 
     void Button1Click();
 
@@ -22,5 +25,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 };
+
+// One control of the notice: its name, its text and its place in the client area.
+struct InfoControl {
+    const char *name;
+    const char *text;
+    QRect place;
+};
+
+inline constexpr QSize InfoFormClientSize{183, 79};
+inline constexpr char InfoFormCaption[] = "! Info !";
+inline constexpr InfoControl InfoFormLabel{"Label1", "please fill out ALL fields", QRect(13, 8, 156, 16)};
+inline constexpr InfoControl InfoFormButton{"Button1", "OK", QRect(47, 32, 89, 33)};
 
 } // namespace kelto

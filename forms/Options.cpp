@@ -1,13 +1,187 @@
 #include "Options.h"
 
+#include "charset.h"
+#include "field_text.h"
 #include "flow.h"
 #include "sheet.h"
 #include "window_layer.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cassert>
+#include <string>
 
 namespace kelto {
+
+namespace {
+
+using Kind = OptionControlKind;
+using Form = TOptions_Form;
+
+enum Page { Art, Music, Lit, Coding, Distro, Request };
+
+// A check box of the usual size.
+constexpr QRect Box(int left, int top)
+{
+    return {left, top, 97, 17};
+}
+
+// A label as wide and high as its text.
+constexpr QRect At(int left, int top)
+{
+    return {left, top, 0, 0};
+}
+
+// Places inside each page's group box. On Distro the edits are listed in the
+// order Tab visits them, which is not top to bottom: "bbs theme" (Edit8)
+// comes before "years op" (Edit9).
+constexpr OptionControl Controls[] = {
+    {"Label1", Art, Kind::Label, "Text Based", At(48, 24), 0, nullptr},
+    {"CheckBox1", Art, Kind::CheckBox, "ASCII", Box(24, 40), 1, &Form::CheckBox1Click},
+    {"CheckBox2", Art, Kind::CheckBox, "ANSI", Box(24, 56), 2, &Form::CheckBox2Click},
+    {"Label2", Art, Kind::Label, "Graphic Based", At(48, 80), 0, nullptr},
+    {"CheckBox3", Art, Kind::CheckBox, "SVGA 256c", Box(24, 96), 3, &Form::CheckBox3Click},
+    {"CheckBox4", Art, Kind::CheckBox, "SVGA Direct/True Color", {24, 112, 161, 17}, 4, &Form::CheckBox4Click},
+    {"CheckBox5", Art, Kind::CheckBox, "Animation", Box(24, 128), 5, &Form::CheckBox5Click},
+
+    {"CheckBox6", Music, Kind::CheckBox, "MIDI/CMF", Box(24, 40), 6, &Form::CheckBox6Click},
+    {"CheckBox7", Music, Kind::CheckBox, "MOD", Box(24, 56), 7, &Form::CheckBox7Click},
+    {"CheckBox8", Music, Kind::CheckBox, "WAV/VOC", Box(24, 72), 8, &Form::CheckBox8Click},
+
+    {"CheckBox9", Lit, Kind::CheckBox, "Poetry", Box(24, 40), 9, &Form::CheckBox9Click},
+    {"CheckBox10", Lit, Kind::CheckBox, "Short Story", Box(24, 56), 10, &Form::CheckBox10Click},
+
+    {"Label3", Coding, Kind::Label, "Type", At(40, 32), 0, nullptr},
+    {"CheckBox11", Coding, Kind::CheckBox, "Graphics", Box(24, 48), 11, &Form::CheckBox11Click},
+    {"CheckBox19", Coding, Kind::CheckBox, "Games", Box(24, 64), 12, &Form::CheckBox19Click},
+    {"CheckBox20", Coding, Kind::CheckBox, "Demos", Box(24, 80), 13, &Form::CheckBox20Click},
+    {"Label4", Coding, Kind::Label, "Source", At(48, 100), 0, nullptr},
+    {"CheckBox21", Coding, Kind::CheckBox, "Pascal", Box(24, 112), 14, &Form::CheckBox21Click},
+    {"CheckBox22", Coding, Kind::CheckBox, "C/C++", Box(24, 128), 15, &Form::CheckBox22Click},
+    {"Label5", Coding, Kind::Label, "Platform", At(136, 36), 0, nullptr},
+    {"CheckBox23", Coding, Kind::CheckBox, "DOS", Box(120, 48), 16, &Form::CheckBox23Click},
+    {"CheckBox24", Coding, Kind::CheckBox, "Win 3.1", Box(120, 64), 17, &Form::CheckBox24Click},
+    {"CheckBox25", Coding, Kind::CheckBox, "Win 95/nt", Box(120, 80), 18, &Form::CheckBox25Click},
+
+    {"Label6", Distro, Kind::RightLabel, "bbs name: ", {34, 28, 63, 13}, 0, nullptr},
+    {"Edit6", Distro, Kind::Edit, "", {96, 29, 177, 20}, 19, &Form::Edit6Change},
+    {"Label7", Distro, Kind::RightLabel, "bbs number: ", {21, 52, 74, 13}, 0, nullptr},
+    {"Edit7", Distro, Kind::Edit, "", {96, 53, 177, 20}, 20, &Form::Edit7Change},
+    {"Label9", Distro, Kind::RightLabel, "bbs theme: ", {28, 100, 67, 13}, 0, nullptr},
+    {"Edit8", Distro, Kind::Edit, "", {96, 101, 177, 44}, 22, &Form::Edit8Change},
+    {"Label8", Distro, Kind::RightLabel, "years op: ", {38, 76, 57, 13}, 0, nullptr},
+    {"Edit9", Distro, Kind::Edit, "", {96, 77, 177, 20}, 21, &Form::Edit9Change},
+    {"Label10", Distro, Kind::RightLabel, "sysop handle: ", {11, 148, 83, 13}, 0, nullptr},
+    {"Edit10", Distro, Kind::Edit, "", {96, 149, 177, 20}, 23, &Form::Edit10Change},
+
+    {"Label11", Request, Kind::Label, "Enter info for requested pic...", At(48, 40), 0, nullptr},
+    {"Memo1", Request, Kind::Memo, "", {16, 64, 249, 89}, 24, &Form::Memo1Change},
+};
+
+// The dialog's three areas, in its client area of 382 x 217.
+constexpr QRect NotebookPlace{0, 0, 297, 196};
+constexpr QRect ButtonPanelPlace{297, 0, 85, 196};
+constexpr QRect TabSetPlace{0, 196, 382, 21};
+constexpr QRect GroupBoxPlace{8, 8, 281, 177}; // on each page
+constexpr QRect OKBtnPlace{1, 12, 77, 27};     // on the button panel
+constexpr int OKGlyphMargin = 2;
+constexpr QSize GlyphSize{18, 18};
+
+// The OK picture: two images side by side, for the button usable and not.
+QIcon OkGlyph()
+{
+    const QPixmap both(QStringLiteral(":/ok_glyph.png"));
+    QIcon glyph;
+    glyph.addPixmap(both.copy(QRect({0, 0}, GlyphSize)), QIcon::Normal);
+    glyph.addPixmap(both.copy(QRect({GlyphSize.width(), 0}, GlyphSize)), QIcon::Disabled);
+    return glyph;
+}
+
+// A push button with its picture a fixed margin from the left edge and its
+// caption centred in the room right of the picture. Enter presses it while
+// it has the focus, as the Space bar does; it is nobody's default button.
+class GlyphButton : public QPushButton {
+public:
+    GlyphButton(const QIcon &glyph, const QString &caption, int margin, QWidget *parent)
+        : QPushButton(glyph, caption, parent)
+        , margin_(margin)
+    {
+        setIconSize(GlyphSize);
+        setAutoDefault(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        option.icon = QIcon();
+        painter.drawControl(QStyle::CE_PushButton, option);
+
+        QRect inside = rect().adjusted(frameWidth(option), 0, -frameWidth(option), 0);
+        if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+            inside.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                             style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+        const QRect glyphPlace(inside.left() + margin_, inside.top() + (inside.height() - iconSize().height()) / 2,
+                               iconSize().width(), iconSize().height());
+        icon().paint(&painter, glyphPlace, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        QRect captionPlace = inside;
+        captionPlace.setLeft(glyphPlace.right() + 1);
+        painter.drawItemText(captionPlace, Qt::AlignCenter | Qt::TextShowMnemonic, option.palette, isEnabled(),
+                             caption, QPalette::ButtonText);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+
+private:
+    int frameWidth(const QStyleOptionButton &option) const
+    {
+        return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    }
+
+    int margin_;
+};
+
+// A control's caption as the sheet stores it.
+std::string SheetText(const QString &text)
+{
+    return ToWindows1252(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
+                                             static_cast<std::size_t>(text.size())),
+                         ShortText::MaxLength);
+}
+
+} // namespace
+
+std::span<const OptionControl> OptionControls()
+{
+    return Controls;
+}
 
 TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -18,18 +192,182 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     setWindowTitle(QStringLiteral("Options"));
     setFixedSize(382, 217);
     setFont(window::DialogFont());
+    // The pages come first, so that Tab goes from the OK button to the tabs
+    // and on into the page shown.
+    Notebook = new QStackedWidget(this);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    Notebook->setGeometry(NotebookPlace);
+    std::array<QGroupBox *, OptionPages.size()> groups{};
+    for (std::size_t i = 0; i < OptionPages.size(); ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(OptionPages[i]));
+        groups[i] = new QGroupBox(QString::fromLatin1(OptionPages[i]), page);
+        groups[i]->setGeometry(GroupBoxPlace);
+        Notebook->addWidget(page);
+    }
+    for (const OptionControl &row : Controls) {
+        QWidget *group = groups[static_cast<std::size_t>(row.page)];
+        switch (row.kind) {
+        case Kind::Label:
+        case Kind::RightLabel:
+            AddLabel(row, group);
+            break;
+        case Kind::CheckBox:
+            AddCheckBox(row, group);
+            break;
+        case Kind::Edit:
+            AddEdit(row, group);
+            break;
+        case Kind::Memo:
+            AddMemo(row, group);
+            break;
+        }
+    }
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    ButtonPanel = new QFrame(this);
+    ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
+    ButtonPanel->setFrameShape(QFrame::NoFrame);
+    ButtonPanel->setGeometry(ButtonPanelPlace);
+
+    OKBtn = new GlyphButton(OkGlyph(), QStringLiteral("OK"), OKGlyphMargin, ButtonPanel);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(297 + 1, 12, 77, 27);
-    OKBtn->setAutoDefault(false);
+    OKBtn->setGeometry(OKBtnPlace);
     connect(OKBtn, &QPushButton::clicked, this, &TOptions_Form::OKBtnClick);
+
+    TabSet = new QTabBar(this);
+    TabSet->setObjectName(QStringLiteral("TabSet"));
+    TabSet->setShape(QTabBar::RoundedSouth);
+    TabSet->setExpanding(false);
+    QFont tabFont = window::DialogFont();
+    tabFont.setBold(false);
+    TabSet->setFont(tabFont);
+    TabSet->setGeometry(TabSetPlace);
+
+    FormCreate();
+    connect(TabSet, &QTabBar::currentChanged, this, &TOptions_Form::TabSetClick);
+}
+
+void TOptions_Form::AddLabel(const OptionControl &row, QWidget *group)
+{
+    auto *label = new QLabel(QString::fromLatin1(row.text), group);
+    label->setObjectName(QString::fromLatin1(row.name));
+    if (row.kind == Kind::RightLabel) {
+        // The text ends where the edit begins; a font wider than the one the
+        // places were measured in makes the label grow to the left, never clip.
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        const int width = std::max(row.place.width(), label->sizeHint().width());
+        label->setGeometry(row.place.right() + 1 - width, row.place.top(), width, row.place.height());
+    } else {
+        label->setGeometry(QRect(row.place.topLeft(), label->sizeHint()));
+    }
+}
+
+void TOptions_Form::AddCheckBox(const OptionControl &row, QWidget *group)
+{
+    auto *box = new QCheckBox(QString::fromLatin1(row.text), group);
+    box->setObjectName(QString::fromLatin1(row.name));
+    box->setGeometry(row.place);
+    slotControls_[static_cast<std::size_t>(row.slot - 1)] = box;
+    connect(box, &QCheckBox::toggled, this, row.handler);
+}
+
+void TOptions_Form::AddEdit(const OptionControl &row, QWidget *group)
+{
+    auto *edit = new QLineEdit(group);
+    edit->setObjectName(QString::fromLatin1(row.name));
+    edit->setGeometry(row.place);
+    // The text stands at the top of a taller edit, as in the edits of the
+    // system's dialogs, not in its middle.
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    KeepOnOneLine(*edit);
+    slotControls_[static_cast<std::size_t>(row.slot - 1)] = edit;
+    connect(edit, &QLineEdit::textChanged, this, row.handler);
+}
+
+void TOptions_Form::AddMemo(const OptionControl &row, QWidget *group)
+{
+    QPlainTextEdit *memo = NewMemo(group);
+    memo->setObjectName(QString::fromLatin1(row.name));
+    memo->setGeometry(row.place);
+    slotControls_[static_cast<std::size_t>(row.slot - 1)] = memo;
+    connect(memo, &QPlainTextEdit::textChanged, this, row.handler);
+}
+
+void TOptions_Form::FormCreate()
+{
+    for (int i = 0; i < Notebook->count(); ++i)
+        TabSet->addTab(Notebook->widget(i)->objectName());
+    TabSet->setCurrentIndex(0);
+    Notebook->setCurrentIndex(TabSet->currentIndex());
+}
+
+void TOptions_Form::TabSetClick()
+{
+    Notebook->setCurrentIndex(TabSet->currentIndex());
 }
 
 void TOptions_Form::OKBtnClick()
 {
     application_.CommitOptions();
     OptionsConfirmed();
+}
+
+void TOptions_Form::WriteCheckBoxSlot(int slot)
+{
+    auto *box = qobject_cast<QCheckBox *>(slotControls_[static_cast<std::size_t>(slot - 1)]);
+    assert(box);
+    application_.SetOptionSlot(slot, SheetText(box->text()),
+                               box->isChecked() ? CheckedMark : std::string_view());
+}
+
+void TOptions_Form::WriteEditSlot(int slot)
+{
+    auto *edit = qobject_cast<QLineEdit *>(slotControls_[static_cast<std::size_t>(slot - 1)]);
+    assert(edit);
+    application_.SetOptionSlot(slot, OptionCaption(slot), EditText(*edit));
+}
+
+void TOptions_Form::WriteMemoSlot(int slot)
+{
+    auto *memo = qobject_cast<QPlainTextEdit *>(slotControls_[static_cast<std::size_t>(slot - 1)]);
+    assert(memo);
+    application_.SetOptionSlot(slot, OptionCaption(slot), MemoText(*memo));
+}
+
+// Each control's handler, with the slot it feeds.
+void TOptions_Form::CheckBox1Click() { WriteCheckBoxSlot(1); }
+void TOptions_Form::CheckBox2Click() { WriteCheckBoxSlot(2); }
+void TOptions_Form::CheckBox3Click() { WriteCheckBoxSlot(3); }
+void TOptions_Form::CheckBox4Click() { WriteCheckBoxSlot(4); }
+void TOptions_Form::CheckBox5Click() { WriteCheckBoxSlot(5); }
+void TOptions_Form::CheckBox6Click() { WriteCheckBoxSlot(6); }
+void TOptions_Form::CheckBox7Click() { WriteCheckBoxSlot(7); }
+void TOptions_Form::CheckBox8Click() { WriteCheckBoxSlot(8); }
+void TOptions_Form::CheckBox9Click() { WriteCheckBoxSlot(9); }
+void TOptions_Form::CheckBox10Click() { WriteCheckBoxSlot(10); }
+void TOptions_Form::CheckBox11Click() { WriteCheckBoxSlot(11); }
+void TOptions_Form::CheckBox19Click() { WriteCheckBoxSlot(12); }
+void TOptions_Form::CheckBox20Click() { WriteCheckBoxSlot(13); }
+void TOptions_Form::CheckBox21Click() { WriteCheckBoxSlot(14); }
+void TOptions_Form::CheckBox22Click() { WriteCheckBoxSlot(15); }
+void TOptions_Form::CheckBox23Click() { WriteCheckBoxSlot(16); }
+void TOptions_Form::CheckBox24Click() { WriteCheckBoxSlot(17); }
+void TOptions_Form::CheckBox25Click() { WriteCheckBoxSlot(18); }
+void TOptions_Form::Edit6Change() { WriteEditSlot(19); }
+void TOptions_Form::Edit7Change() { WriteEditSlot(20); }
+void TOptions_Form::Edit9Change() { WriteEditSlot(21); }
+void TOptions_Form::Edit8Change() { WriteEditSlot(22); }
+void TOptions_Form::Edit10Change() { WriteEditSlot(23); }
+void TOptions_Form::Memo1Change() { WriteMemoSlot(24); }
+
+void TOptions_Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Every opening starts on OK, whichever control had the keyboard last,
+    // and shows it from the start, not only once Tab has been pressed: the
+    // user sees that Enter presses OK.
+    OKBtn->setFocus(Qt::OtherFocusReason);
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TOptions_Form::closeEvent(QCloseEvent *event)

@@ -5,10 +5,32 @@
 #include "window_layer.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 namespace kelto {
+
+namespace {
+
+QIcon GlyphIcon(SaveGlyph glyph, const QWidget *button)
+{
+    switch (glyph) {
+    case SaveGlyph::Yes:
+        return button->style()->standardIcon(QStyle::SP_DialogYesButton, nullptr, button);
+    case SaveGlyph::No:
+        return button->style()->standardIcon(QStyle::SP_DialogNoButton, nullptr, button);
+    case SaveGlyph::Abort:
+        // Qt's styles draw no abort glyph; this one is ours (with an @2x
+        // twin that QIcon picks for screens with twice the pixels).
+        return QIcon(QStringLiteral(":/abort_glyph.png"));
+    }
+    return {};
+}
+
+} // namespace
 
 TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -16,35 +38,47 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
     , platform_(platform)
 {
     setObjectName(QStringLiteral("Save_Form"));
+    // Lets tools that drive the program from outside tell its windows apart.
+    setWindowRole(objectName());
+    // The window's own title is never shown; the window system lists the
+    // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
-    setFixedSize(295, 121);
-    setFont(window::SystemFont());
+    setFixedSize(SaveFormClientSize);
+    // The system font in its bold weight, as the applicant form has it: the
+    // label's place is the width of its text in it.
+    QFont font = window::SystemFont();
+    font.setBold(true);
+    setFont(font);
 
-    Label1 = new QLabel(QStringLiteral("???Save Current Application???"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(44, 8, 207, 16);
+    Label1 = new QLabel(QString::fromLatin1(SaveFormLabel.text), this);
+    Label1->setObjectName(QString::fromLatin1(SaveFormLabel.name));
+    Label1->setGeometry(SaveFormLabel.place);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Save"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(35, 40, 106, 33);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &TSave_Form::BitBtn1Click);
-
-    BitBtn2 = new QPushButton(QStringLiteral("&Dont Save"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(155, 40, 105, 33);
-    connect(BitBtn2, &QPushButton::clicked, this, &TSave_Form::BitBtn2Click);
-
-    BitBtn3 = new QPushButton(QStringLiteral("&Return to App"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setGeometry(79, 80, 137, 33);
-    connect(BitBtn3, &QPushButton::clicked, this, &TSave_Form::BitBtn3Click);
+    QWidget *previous = nullptr;
+    for (const SaveButton &row : SaveFormButtons) {
+        auto *button = new QPushButton(QString::fromLatin1(row.text), this);
+        this->*row.control = button;
+        button->setObjectName(QString::fromLatin1(row.name));
+        button->setGeometry(row.place);
+        button->setIcon(GlyphIcon(row.glyph, button));
+        // Enter presses whichever button has the focus; the default button
+        // only while none of the others has it.
+        button->setAutoDefault(true);
+        button->setDefault(row.role == ButtonRole::Default);
+        // A failed save is reported from here and the dialog stays up.
+        connect(button, &QPushButton::clicked, this,
+                [this, click = row.click] { window::RunHandler([this, click] { (this->*click)(); }); });
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void TSave_Form::BitBtn1Click()
 {
-    // A failure to write travels on to the general error report; the dialog
-    // stays up so that the user can try again or choose another way.
+    // A failure to write goes on to the general error report (the button's
+    // connection); the dialog stays up so that the user can try again or
+    // choose another way.
     switch (SaveApplication(application_, platform_)) {
     case SaveResult::Incomplete:
         ApplicationIncomplete();
@@ -65,6 +99,15 @@ void TSave_Form::BitBtn3Click()
     ReturnToForm();
 }
 
+void TSave_Form::showEvent(QShowEvent *event)
+{
+    // Each time the dialog comes up the keyboard is on the first button in
+    // tab order, "Save", whichever button had it when the dialog was left.
+    if (!event->spontaneous())
+        (this->*SaveFormButtons.front().control)->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
+}
+
 void TSave_Form::closeEvent(QCloseEvent *event)
 {
     // A close from the window system goes back to the form, never leaving it
@@ -75,8 +118,11 @@ void TSave_Form::closeEvent(QCloseEvent *event)
 
 void TSave_Form::reject()
 {
-    // Escape is the cancel button, "Dont Save".
-    BitBtn2Click();
+    // Escape presses the cancel button.
+    for (const SaveButton &row : SaveFormButtons) {
+        if (row.role == ButtonRole::Cancel)
+            (this->*row.control)->click();
+    }
 }
 
 } // namespace kelto

@@ -64,6 +64,24 @@ bool IsInputEvent(QEvent::Type type)
     }
 }
 
+// Activates, once the events now waiting are handled, the window shown last
+// that is still visible and enabled, other than `except`.
+void ActivateLastUsable(const QWidget *except)
+{
+    auto &shown = ShownWindows();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        QWidget *candidate = *it;
+        if (candidate && candidate != except && candidate->isVisible() && !window::IsDisabled(candidate)) {
+            QPointer<QWidget> target = candidate;
+            QTimer::singleShot(0, target, [target] {
+                if (target && target->isVisible())
+                    target->activateWindow();
+            });
+            return;
+        }
+    }
+}
+
 // Qt's own disabling greys every control. A disabled window here keeps its
 // look and merely drops the input meant for it, as a modal dialog's owner does.
 class InputBlocker : public QObject {
@@ -87,21 +105,7 @@ public:
 private:
     // A click on a disabled window hands the keyboard back to the window the
     // user has to answer first.
-    static void PassActivationOn(QWidget *disabled)
-    {
-        auto &shown = ShownWindows();
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-            QWidget *candidate = *it;
-            if (candidate && candidate != disabled && candidate->isVisible() && !window::IsDisabled(candidate)) {
-                QPointer<QWidget> target = candidate;
-                QTimer::singleShot(0, target, [target] {
-                    if (target && target->isVisible())
-                        target->activateWindow();
-                });
-                return;
-            }
-        }
-    }
+    static void PassActivationOn(QWidget *disabled) { ActivateLastUsable(disabled); }
 };
 
 void InstallInputBlocker()
@@ -131,14 +135,12 @@ bool KeltoApplication::notify(QObject *receiver, QEvent *event)
     if (receiver->isWidgetType() && IsInputEvent(event->type())
         && window::IsDisabled(static_cast<QWidget *>(receiver)->window()))
         return true;
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        window::ReportError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        window::ReportError(QStringLiteral("Unknown error"));
-    }
-    return true;
+    // Handlers that can fail report their errors through RunHandler; this is
+    // the net for anything that still escapes an event, so that the program
+    // reports it instead of ending.
+    bool handled = true;
+    window::RunHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 namespace window {
@@ -161,11 +163,15 @@ QPoint CentredPosition(QSize screen, QSize outer)
 
 void Show(QWidget *window)
 {
-    if (!window->property(PlacedProperty).toBool()) {
-        window->setProperty(PlacedProperty, true);
-        QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const bool first = !window->property(PlacedProperty).toBool();
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    auto centre = [window, screen] {
         if (screen)
             window->move(CentredPosition(screen->geometry().size(), window->frameGeometry().size()));
+    };
+    if (first) {
+        window->setProperty(PlacedProperty, true);
+        centre();
     }
     auto &shown = ShownWindows();
     shown.erase(std::remove_if(shown.begin(), shown.end(),
@@ -174,6 +180,10 @@ void Show(QWidget *window)
     shown.emplace_back(window);
 
     window->show();
+    // A hidden window's frameGeometry() leaves its frame out: once shown, the
+    // frame counts where the window system already tells it.
+    if (first)
+        centre();
     window->raise();
     window->activateWindow();
 }
@@ -223,6 +233,17 @@ void GiveFocus(QWidget *window)
     }
 }
 
+void RunHandler(const std::function<void()> &handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        ReportError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportError(QStringLiteral("Unknown error"));
+    }
+}
+
 void ReportError(const QString &message)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, QString::fromLatin1(ProgramTitle).left(63),
@@ -230,6 +251,9 @@ void ReportError(const QString &message)
     box->setObjectName(QStringLiteral("ErrorReport"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // Without a window manager to do it, nothing would give the keyboard back
+    // once the box is answered; it goes to the window the user was in.
+    QObject::connect(box, &QMessageBox::finished, qApp, [] { ActivateLastUsable(nullptr); });
     box->show();
     box->raise();
     box->activateWindow();

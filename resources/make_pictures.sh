@@ -34,3 +34,20 @@ convert -size 32x32 xc:'#0a1a5c' -fill '#ffd84a' -font "$font" -pointsize 26 -gr
 convert -size 128x128 xc:'#0a1a5c' -fill '#ffd84a' -font "$font" -pointsize 104 -gravity center \
   -annotate +0+4 'K' -fill none -stroke '#a8e8ff' -strokewidth 4 -draw 'rectangle 2,2 125,125' \
   PNG32:icon_128.png
+
+# Abort glyph of the Save dialog's "Return to App" (the style gives the yes and
+# no glyphs but has no abort glyph): a red stop sign with a white cross, in the
+# same 14 x 14 box of a 16 x 16 picture as the style's glyphs, and at twice the
+# size for screens with twice the pixels.
+abort_glyph() { # size, output
+  local k
+  k=$(awk "BEGIN { print $1 / 16 }")
+  convert -size "$1x$1" xc:none -draw "scale $k,$k
+      fill '#b83030' stroke '#6e1818' stroke-width 1
+      polygon 5,1 11,1 14,4 14,10 11,13 5,13 2,10 2,4
+      fill none stroke white stroke-width 2 stroke-linecap round
+      line 5.7,4.7 10.3,9.3 line 10.3,4.7 5.7,9.3" \
+    -define png:exclude-chunks=date,time PNG32:"$2"
+}
+abort_glyph 16 abort_glyph.png
+abort_glyph 32 abort_glyph@2x.png

@@ -1,0 +1,65 @@
+# A save that fails, by keyboard alone: an abbreviation that cannot be part
+# of a file name is reported in the error box; Enter answers it and leaves
+# the keyboard on the Save dialog; back in the form the abbreviation is
+# mended and the save goes through, writing nothing else.
+
+splash=$(e2e_wait_window App_Form)
+e2e_click "$splash" 262 210
+form=$(e2e_wait_window Main_Form)
+e2e_wait_gone App_Form
+for text in "a/" Zed "Ann Bell" "1 Main St" Springfield il 62701 217-555-0100 217-555-0199 ann@example.net; do
+  e2e_type "$text"
+  e2e_key Tab
+done
+e2e_type "I write demos"
+e2e_key Return
+e2e_type "and tunes"
+e2e_settle
+
+e2e_click "$form" 261 400
+e2e_wait_window Save_Form >/dev/null
+e2e_settle
+e2e_key Return
+# The error box has no role of its own: it is known by its caption, the
+# program's title.
+e2e_wait_window "$TITLE" >/dev/null
+e2e_expect_shown Main_Form Save_Form "$TITLE"
+e2e_expect_no_file
+
+# Enter answers the box; the Save dialog is still up and has the keyboard:
+# Alt+R goes back to the form.
+e2e_settle
+e2e_key Return
+e2e_wait_gone "$TITLE"
+e2e_expect_shown Main_Form Save_Form
+e2e_settle
+e2e_key alt+r
+e2e_wait_gone Save_Form
+e2e_expect_shown Main_Form
+
+# The abbreviation mended, the save writes the whole file.
+e2e_click "$form" 256 44
+e2e_key ctrl+a
+e2e_type "ab"
+e2e_click "$form" 261 400
+e2e_wait_window Save_Form >/dev/null
+e2e_settle
+e2e_key Return
+e2e_expect_exit 0
+printf '%s\r\n' \
+  "2 letter abv: AB" \
+  "Handle: Zed" \
+  "Name: Ann Bell" \
+  "Address: 1 Main St" \
+  "City: Springfield" \
+  "State: IL" \
+  "Zip: 62701" \
+  "Voice Phone: 217-555-0100" \
+  "Data Phone: 217-555-0199" \
+  "Why R U Special: " \
+  "I write demos" \
+  "and tunes" \
+  "" \
+  "I-Net Address: ann@example.net" >"$E2E_WORK/expected"
+e2e_expect_file AB_KELTO.APP "$E2E_WORK/expected"
+[ "$(ls -A "$E2E_APP_DIR" | xargs)" = "AB_KELTO.APP kelto" ] || e2e_fail "the folder holds: $(ls -A "$E2E_APP_DIR" | xargs)"

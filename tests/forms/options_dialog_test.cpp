@@ -1,0 +1,684 @@
+// The Options dialog driven as a user drives it: clicks on tabs and boxes,
+// typing into the edits and the memo, OK, Enter, Escape and the close command,
+// checking the option slots and the application sheet after each.
+
+#include "Options.h"
+#include "St_form.h"
+#include "flow.h"
+#include "platform.h"
+#include "sheet.h"
+#include "user_input.h"
+#include "window_layer.h"
+#include "window_test.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+using namespace kelto;
+
+namespace {
+
+enum class Kind { Box, Edit, Memo };
+
+// Every control that feeds an option slot: where the user finds it and what
+// it writes.
+struct SlotControl {
+    const char *name;
+    int page;
+    Kind kind;
+    int slot;
+    const char *caption;
+};
+
+constexpr SlotControl SlotControls[] = {
+    {"CheckBox1", 0, Kind::Box, 1, "ASCII"},
+    {"CheckBox2", 0, Kind::Box, 2, "ANSI"},
+    {"CheckBox3", 0, Kind::Box, 3, "SVGA 256c"},
+    {"CheckBox4", 0, Kind::Box, 4, "SVGA Direct/True Color"},
+    {"CheckBox5", 0, Kind::Box, 5, "Animation"},
+    {"CheckBox6", 1, Kind::Box, 6, "MIDI/CMF"},
+    {"CheckBox7", 1, Kind::Box, 7, "MOD"},
+    {"CheckBox8", 1, Kind::Box, 8, "WAV/VOC"},
+    {"CheckBox9", 2, Kind::Box, 9, "Poetry"},
+    {"CheckBox10", 2, Kind::Box, 10, "Short Story"},
+    {"CheckBox11", 3, Kind::Box, 11, "Graphics"},
+    {"CheckBox19", 3, Kind::Box, 12, "Games"},
+    {"CheckBox20", 3, Kind::Box, 13, "Demos"},
+    {"CheckBox21", 3, Kind::Box, 14, "Pascal"},
+    {"CheckBox22", 3, Kind::Box, 15, "C/C++"},
+    {"CheckBox23", 3, Kind::Box, 16, "DOS"},
+    {"CheckBox24", 3, Kind::Box, 17, "Win 3.1"},
+    {"CheckBox25", 3, Kind::Box, 18, "Win 95/nt"},
+    {"Edit6", 4, Kind::Edit, 19, "bbs name: "},
+    {"Edit7", 4, Kind::Edit, 20, "bbs number: "},
+    {"Edit9", 4, Kind::Edit, 21, "years op: "},
+    {"Edit8", 4, Kind::Edit, 22, "bbs theme: "},
+    {"Edit10", 4, Kind::Edit, 23, "sysop handle: "},
+    {"Memo1", 5, Kind::Memo, 24, "Info for pic: \r\n"},
+};
+
+// Where the keyboard goes: keys are sent there, as the window system would.
+QWidget *Focus()
+{
+    return QApplication::focusWidget();
+}
+
+const SlotControl &ControlOfSlot(int slot)
+{
+    return SlotControls[slot - 1];
+}
+
+QString Show(const std::string &text)
+{
+    QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return shown.replace(QLatin1String("\r\n"), QLatin1String("\\r\\n"));
+}
+
+QString Entry(std::string_view label, std::string_view value)
+{
+    return QLatin1Char('[') + Show(std::string(label)) + QLatin1String("][") + Show(std::string(value))
+         + QLatin1Char(']');
+}
+
+// The committed options as the file will list them: entries 12 onwards.
+QStringList OptionEntries(const Application &application)
+{
+    QStringList entries;
+    for (int k = FirstOptionEntry; k <= application.ListLength(); ++k)
+        entries << Entry(application.Sheet(k).Label.str(), application.Sheet(k).Value.str());
+    return entries;
+}
+
+// Two pictures alike but for the rounding of half-transparent pixels.
+bool SameImage(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            if (qAlpha(p) != qAlpha(q) || std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2
+                || std::abs(qBlue(p) - qBlue(q)) > 2)
+                return false;
+        }
+    }
+    return true;
+}
+
+// What the user types into each kind of control in the tests, and what the
+// slot then holds as its mark and the sheet as its value.
+struct Typed {
+    QString text;
+    std::string mark;
+    std::string value;
+};
+
+Typed DefaultInput(const SlotControl &control)
+{
+    switch (control.kind) {
+    case Kind::Box:
+        return {QString(), "X", " "};
+    case Kind::Edit: {
+        const std::string text = "Board " + std::to_string(control.slot);
+        return {QString::fromStdString(text), text, text};
+    }
+    case Kind::Memo:
+        return {QStringLiteral("A dragon"), "A dragon\r\n", "A dragon\r\n"};
+    }
+    return {};
+}
+
+} // namespace
+
+class TestOptionsDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void frame();
+    void pageControls_data();
+    void pageControls();
+
+    void controlWritesItsSlot_data();
+    void controlWritesItsSlot();
+    void fileFollowsSlotOrder_data();
+    void fileFollowsSlotOrder();
+    void choiceUndone_leavesNoEntry_data();
+    void choiceUndone_leavesNoEntry();
+    void pastedLines_reachEditAndSlotOnOneLine();
+    void okWithNothingChosen_endsListAfterApplicant();
+    void changesAfterOk_countOnlyAtNextOk();
+    void boxIsCaptionAndSpace_editTextXStaysX();
+
+    void reopening_keepsStatesPagePlaceAndFocusesOk();
+    void tabOrder_data();
+    void tabOrder();
+    void keyboardOnly_reachesEveryPage();
+    void keys_enterPressesFocusedButton_escapeAndEnterInEditDoNothing();
+    void closeCommand_commitsAndGivesFormBack();
+
+private:
+    void OpenOptions();
+    void ShowPage(int page);
+    void Choose(const SlotControl &control, const QString &text = QString());
+    void Undo(const SlotControl &control);
+    void PressOk();
+    template <class T> T *Control(const char *name) const;
+
+    std::unique_ptr<Application> application_;
+    std::unique_ptr<Windows> windows_;
+};
+
+void TestOptionsDialog::init()
+{
+    application_ = std::make_unique<Application>();
+    // A filled applicant form, so that the sheet's list runs on into the options.
+    for (int k = 1; k <= ApplicantFieldCount; ++k)
+        application_->SetApplicantField(k, "a");
+    windows_ = std::make_unique<Windows>(*application_, SystemPlatform());
+    window::Show(Main_Form);
+    QTRY_VERIFY(Main_Form->isActiveWindow());
+    OpenOptions();
+}
+
+void TestOptionsDialog::cleanup()
+{
+    windows_.reset();
+    application_.reset();
+}
+
+// The applicant form's "&Options" button, clicked.
+void TestOptionsDialog::OpenOptions()
+{
+    auto *options = Main_Form->findChild<QPushButton *>(QStringLiteral("Button1"));
+    QVERIFY(options);
+    QTest::mouseClick(options, Qt::LeftButton);
+    QVERIFY(Options_Form->isVisible());
+    // The window system activates the dialog in its own time.
+    QTRY_VERIFY(Options_Form->isActiveWindow());
+}
+
+template <class T> T *TestOptionsDialog::Control(const char *name) const
+{
+    T *control = Options_Form->findChild<T *>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+
+// A click on the page's tab.
+void TestOptionsDialog::ShowPage(int page)
+{
+    QTest::mouseClick(Options_Form->TabSet, Qt::LeftButton, {}, Options_Form->TabSet->tabRect(page).center());
+    QCOMPARE(Options_Form->Notebook->currentIndex(), page);
+}
+
+// Ticks a box (a click on its square) or types the text into an edit or the memo.
+void TestOptionsDialog::Choose(const SlotControl &control, const QString &text)
+{
+    ShowPage(control.page);
+    switch (control.kind) {
+    case Kind::Box: {
+        auto *box = Control<QCheckBox>(control.name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        break;
+    }
+    case Kind::Edit: {
+        auto *edit = Control<QLineEdit>(control.name);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(Focus(), static_cast<QWidget *>(edit));
+        test::Type(Focus(), text);
+        break;
+    }
+    case Kind::Memo: {
+        auto *memo = Control<QPlainTextEdit>(control.name);
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        QCOMPARE(Focus(), static_cast<QWidget *>(memo));
+        test::Type(Focus(), text);
+        break;
+    }
+    }
+}
+
+// Unticks a box, or empties an edit or the memo with the keyboard.
+void TestOptionsDialog::Undo(const SlotControl &control)
+{
+    ShowPage(control.page);
+    if (control.kind == Kind::Box) {
+        auto *box = Control<QCheckBox>(control.name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        return;
+    }
+    QWidget *field = control.kind == Kind::Edit ? static_cast<QWidget *>(Control<QLineEdit>(control.name))
+                                                : Control<QPlainTextEdit>(control.name);
+    auto *memo = qobject_cast<QPlainTextEdit *>(field);
+    QTest::mouseClick(memo ? memo->viewport() : field, Qt::LeftButton);
+    QCOMPARE(Focus(), field);
+    QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Focus(), Qt::Key_Backspace);
+}
+
+void TestOptionsDialog::PressOk()
+{
+    QTest::mouseClick(Options_Form->OKBtn, Qt::LeftButton);
+    QVERIFY(!Options_Form->isVisible());
+}
+
+void TestOptionsDialog::frame()
+{
+    QCOMPARE(Options_Form->windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(Options_Form->size(), QSize(382, 217));
+    const Qt::WindowFlags flags = Options_Form->windowFlags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(Options_Form->font(), window::DialogFont());
+
+    QCOMPARE(Options_Form->Notebook->geometry(), QRect(0, 0, 297, 196));
+    QCOMPARE(Options_Form->ButtonPanel->geometry(), QRect(297, 0, 85, 196));
+    QCOMPARE(Options_Form->ButtonPanel->frameShape(), QFrame::NoFrame);
+
+    QPushButton *ok = Options_Form->OKBtn;
+    QCOMPARE(ok->parentWidget(), Options_Form->ButtonPanel);
+    QCOMPARE(ok->geometry(), QRect(1, 12, 77, 27));
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QVERIFY(!ok->isDefault());
+    QVERIFY(!ok->autoDefault());
+    const QImage normal = ok->icon().pixmap(QSize(18, 18), QIcon::Normal).toImage();
+    const QImage disabled = ok->icon().pixmap(QSize(18, 18), QIcon::Disabled).toImage();
+    QCOMPARE(normal.size(), QSize(18, 18));
+    QCOMPARE(disabled.size(), QSize(18, 18));
+    const QImage glyphs(QStringLiteral(":/ok_glyph.png"));
+    QVERIFY(SameImage(normal, glyphs.copy(0, 0, 18, 18)));
+    QVERIFY(SameImage(disabled, glyphs.copy(18, 0, 18, 18)));
+    QVERIFY(!SameImage(normal, disabled));
+
+    QTabBar *tabs = Options_Form->TabSet;
+    QCOMPARE(tabs->geometry(), QRect(0, 196, 382, 21));
+    QCOMPARE(tabs->shape(), QTabBar::RoundedSouth);
+    QVERIFY(!tabs->font().bold());
+    QCOMPARE(tabs->font().pixelSize(), 11);
+    const QStringList names{"Art", "Music", "Lit", "Coding", "Distro", "Request"};
+    QCOMPARE(tabs->count(), names.size());
+    QCOMPARE(Options_Form->Notebook->count(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(tabs->tabText(i), names[i]);
+        QVERIFY2(tabs->tabRect(i).right() < tabs->width(), qPrintable(names[i]));
+        const auto groups = Options_Form->Notebook->widget(i)->findChildren<QGroupBox *>();
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups[0]->title(), names[i]);
+        QCOMPARE(groups[0]->geometry(), QRect(8, 8, 281, 177));
+    }
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(Options_Form->Notebook->currentIndex(), 0);
+}
+
+void TestOptionsDialog::pageControls_data()
+{
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < OptionControls().size(); ++i)
+        QTest::newRow(OptionControls()[i].name) << static_cast<int>(i);
+}
+
+// Each control sits on its page's group box at its place, its text shown whole.
+void TestOptionsDialog::pageControls()
+{
+    QFETCH(int, row);
+    const OptionControl &control = OptionControls()[static_cast<std::size_t>(row)];
+    QWidget *widget = Control<QWidget>(control.name);
+    auto *group = qobject_cast<QGroupBox *>(widget->parentWidget());
+    QVERIFY(group);
+    QCOMPARE(group->parentWidget(), Options_Form->Notebook->widget(control.page));
+    QCOMPARE(group->title(), QString::fromLatin1(OptionPages[static_cast<std::size_t>(control.page)]));
+
+    switch (control.kind) {
+    case OptionControlKind::Label: {
+        auto *label = qobject_cast<QLabel *>(widget);
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString::fromLatin1(control.text));
+        QCOMPARE(label->pos(), control.place.topLeft());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        break;
+    }
+    case OptionControlKind::RightLabel: {
+        auto *label = qobject_cast<QLabel *>(widget);
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString::fromLatin1(control.text));
+        QVERIFY(label->alignment() & Qt::AlignRight);
+        QCOMPARE(label->geometry().right(), control.place.right());
+        QCOMPARE(label->y(), control.place.y());
+        QVERIFY(label->width() >= control.place.width());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        break;
+    }
+    case OptionControlKind::CheckBox: {
+        auto *box = qobject_cast<QCheckBox *>(widget);
+        QVERIFY(box);
+        QCOMPARE(box->text(), QString::fromLatin1(control.text));
+        QCOMPARE(box->geometry(), control.place);
+        QVERIFY2(box->sizeHint().width() <= box->width(), "the caption is cut off");
+        break;
+    }
+    case OptionControlKind::Edit:
+        QVERIFY(qobject_cast<QLineEdit *>(widget));
+        QCOMPARE(widget->geometry(), control.place);
+        break;
+    case OptionControlKind::Memo:
+        QVERIFY(qobject_cast<QPlainTextEdit *>(widget));
+        QCOMPARE(widget->geometry(), control.place);
+        break;
+    }
+}
+
+void TestOptionsDialog::controlWritesItsSlot_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QByteArray>("value");
+    for (const SlotControl &control : SlotControls) {
+        const Typed input = DefaultInput(control);
+        QTest::addRow("%s", control.name) << control.slot << input.text << QByteArray::fromStdString(input.mark)
+                                          << QByteArray::fromStdString(input.value);
+    }
+    QTest::newRow("Memo1 two lines") << 24 << QStringLiteral("first\nsecond") << QByteArray("first\r\nsecond\r\n")
+                                     << QByteArray("first\r\nsecond\r\n");
+    QTest::newRow("Edit6 x") << 19 << QStringLiteral("x") << QByteArray("x") << QByteArray("x");
+    QTest::newRow("Edit7 accented") << 20 << QStringLiteral("Caf\u00e9 \u20ac") << QByteArray("Caf\xe9 \x80")
+                                    << QByteArray("Caf\xe9 \x80");
+    QTest::newRow("Edit10 300 characters") << 23 << QString(300, QLatin1Char('h')) << QByteArray(255, 'h')
+                                           << QByteArray(255, 'h');
+}
+
+// A click or typing sets the slot at once and nothing else; OK writes it to
+// the sheet after the applicant's entries.
+void TestOptionsDialog::controlWritesItsSlot()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, mark);
+    QFETCH(QByteArray, value);
+    const SlotControl &control = ControlOfSlot(slot);
+
+    Choose(control, text);
+
+    QCOMPARE(Show(application_->Slot(slot).Caption.str()), Show(control.caption));
+    QCOMPARE(QByteArray::fromStdString(application_->Slot(slot).Mark.str()), mark);
+    for (int other = 1; other <= OptionSlotCount; ++other) {
+        if (other != slot) {
+            QVERIFY2(application_->Slot(other).Caption.empty(), qPrintable(QString::number(other)));
+            QVERIFY2(application_->Slot(other).Mark.empty(), qPrintable(QString::number(other)));
+        }
+    }
+    QCOMPARE(application_->ListLength(), ApplicantFieldCount);
+
+    PressOk();
+    QCOMPARE(OptionEntries(*application_), QStringList{Entry(control.caption, value.toStdString())});
+}
+
+void TestOptionsDialog::fileFollowsSlotOrder_data()
+{
+    QTest::addColumn<QList<int>>("clicked");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::newRow("MOD, then ASCII") << QList<int>{7, 1} << QList<int>{1, 7};
+    QTest::newRow("memo, board, boxes across pages")
+        << QList<int>{24, 19, 18, 3, 9} << QList<int>{3, 9, 18, 19, 24};
+    QTest::newRow("years op before bbs theme") << QList<int>{22, 21} << QList<int>{21, 22};
+    QList<int> backwards;
+    QList<int> all;
+    for (int slot = OptionSlotCount; slot >= 1; --slot) {
+        backwards << slot;
+        all.prepend(slot);
+    }
+    QTest::newRow("all 24, last first") << backwards << all;
+}
+
+// Whatever order the user picks things in, the file lists them in slot order.
+void TestOptionsDialog::fileFollowsSlotOrder()
+{
+    QFETCH(QList<int>, clicked);
+    QFETCH(QList<int>, listed);
+    for (int slot : clicked)
+        Choose(ControlOfSlot(slot), DefaultInput(ControlOfSlot(slot)).text);
+    PressOk();
+
+    QStringList expected;
+    for (int slot : listed)
+        expected << Entry(ControlOfSlot(slot).caption, DefaultInput(ControlOfSlot(slot)).value);
+    QCOMPARE(OptionEntries(*application_), expected);
+    if (listed.size() == OptionSlotCount) {
+        QCOMPARE(application_->ListLength(), 35);
+        QVERIFY(application_->Sheet(36).Value.empty());
+    }
+}
+
+void TestOptionsDialog::choiceUndone_leavesNoEntry_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::newRow("box ticked and unticked") << 10;
+    QTest::newRow("board name typed and deleted") << 19;
+    QTest::newRow("bbs theme typed and deleted") << 22;
+    QTest::newRow("picture request typed and deleted") << 24;
+}
+
+// A choice taken back before OK keeps its caption in the slot but no mark,
+// and leaves no entry; the options on either side close up.
+void TestOptionsDialog::choiceUndone_leavesNoEntry()
+{
+    QFETCH(int, slot);
+    const SlotControl &control = ControlOfSlot(slot);
+    Choose(ControlOfSlot(1));
+    Choose(control, DefaultInput(control).text);
+    QVERIFY(!application_->Slot(slot).Mark.empty());
+    Choose(ControlOfSlot(23), QStringLiteral("Zed"));
+    Undo(control);
+
+    QCOMPARE(Show(application_->Slot(slot).Caption.str()), Show(control.caption));
+    QVERIFY(application_->Slot(slot).Mark.empty());
+    PressOk();
+    QCOMPARE(OptionEntries(*application_),
+             (QStringList{Entry("ASCII", " "), Entry("sysop handle: ", "Zed")}));
+}
+
+// What the edit shows is what the file gets: a pasted line break is a space.
+void TestOptionsDialog::pastedLines_reachEditAndSlotOnOneLine()
+{
+    Choose(ControlOfSlot(19));
+    test::Paste(Focus(), QStringLiteral("Kelto\r\nHall"));
+    QCOMPARE(Control<QLineEdit>("Edit6")->text(), QStringLiteral("Kelto Hall"));
+    QCOMPARE(application_->Slot(19).Mark.str(), std::string("Kelto Hall"));
+}
+
+void TestOptionsDialog::okWithNothingChosen_endsListAfterApplicant()
+{
+    PressOk();
+    QCOMPARE(application_->ListLength(), ApplicantFieldCount);
+
+    // After a commit that wrote entries 12 onwards, taking every choice back
+    // ends the list after entry 11 again.
+    OpenOptions();
+    Choose(ControlOfSlot(2));
+    Choose(ControlOfSlot(20), QStringLiteral("555-1234"));
+    PressOk();
+    QCOMPARE(application_->ListLength(), 13);
+    OpenOptions();
+    Undo(ControlOfSlot(2));
+    Undo(ControlOfSlot(20));
+    PressOk();
+    QCOMPARE(application_->ListLength(), ApplicantFieldCount);
+    QVERIFY(application_->Sheet(12).Value.empty());
+}
+
+void TestOptionsDialog::changesAfterOk_countOnlyAtNextOk()
+{
+    Choose(ControlOfSlot(1));
+    PressOk();
+    OpenOptions();
+    Undo(ControlOfSlot(1));
+    Choose(ControlOfSlot(8));
+    Choose(ControlOfSlot(21), QStringLiteral("7"));
+    QCOMPARE(OptionEntries(*application_), QStringList{Entry("ASCII", " ")});
+    PressOk();
+    QCOMPARE(OptionEntries(*application_), (QStringList{Entry("WAV/VOC", " "), Entry("years op: ", "7")}));
+}
+
+// Only a ticked box turns into one space; an edit holding "X" is the user's text.
+void TestOptionsDialog::boxIsCaptionAndSpace_editTextXStaysX()
+{
+    Choose(ControlOfSlot(19), QStringLiteral("X"));
+    Choose(ControlOfSlot(4));
+    QCOMPARE(application_->Slot(19).Mark.str(), std::string("X"));
+    QCOMPARE(application_->Slot(4).Mark.str(), std::string("X"));
+    PressOk();
+    QCOMPARE(OptionEntries(*application_),
+             (QStringList{Entry("SVGA Direct/True Color", " "), Entry("bbs name: ", "X")}));
+}
+
+void TestOptionsDialog::reopening_keepsStatesPagePlaceAndFocusesOk()
+{
+    Choose(ControlOfSlot(5));
+    Choose(ControlOfSlot(16));
+    Choose(ControlOfSlot(22), QStringLiteral("Dragons"));
+    Choose(ControlOfSlot(24), QStringLiteral("A red one"));
+    const QPoint moved = Options_Form->pos() + QPoint(41, 27);
+    Options_Form->move(moved);
+    QTRY_COMPARE(Options_Form->pos(), moved);
+    PressOk();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Main_Form));
+    QVERIFY(!window::IsDisabled(Main_Form));
+
+    OpenOptions();
+    QCOMPARE(Options_Form->pos(), moved);
+    QCOMPARE(Options_Form->TabSet->currentIndex(), 5);
+    QCOMPARE(Options_Form->Notebook->currentIndex(), 5);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Options_Form->OKBtn));
+    QVERIFY(Control<QCheckBox>("CheckBox5")->isChecked());
+    QVERIFY(Control<QCheckBox>("CheckBox23")->isChecked());
+    QVERIFY(!Control<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(Control<QLineEdit>("Edit8")->text(), QStringLiteral("Dragons"));
+    QCOMPARE(Control<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("A red one"));
+    QCOMPARE(application_->Slot(22).Mark.str(), std::string("Dragons"));
+}
+
+void TestOptionsDialog::tabOrder_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("Art") << 0 << QStringList{"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"};
+    QTest::newRow("Music") << 1 << QStringList{"CheckBox6", "CheckBox7", "CheckBox8"};
+    QTest::newRow("Lit") << 2 << QStringList{"CheckBox9", "CheckBox10"};
+    QTest::newRow("Coding") << 3
+                            << QStringList{"CheckBox11", "CheckBox19", "CheckBox20", "CheckBox21",
+                                           "CheckBox22", "CheckBox23", "CheckBox24", "CheckBox25"};
+    QTest::newRow("Distro") << 4 << QStringList{"Edit6", "Edit7", "Edit8", "Edit9", "Edit10"};
+    QTest::newRow("Request") << 5 << QStringList{"Memo1"};
+}
+
+// Tab from OK goes to the tabs, then through the page shown in its order,
+// then back to OK.
+void TestOptionsDialog::tabOrder()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    ShowPage(page);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Options_Form->OKBtn));
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Options_Form->TabSet));
+    QStringList visited;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, order);
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Options_Form->OKBtn));
+}
+
+// The whole dialog works without the mouse: arrows along the tabs, Space on
+// a box, typing in an edit and Enter on OK.
+void TestOptionsDialog::keyboardOnly_reachesEveryPage()
+{
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Options_Form->OKBtn));
+    QTest::keyClick(Focus(), Qt::Key_Tab); // the tabs
+    QTest::keyClick(Focus(), Qt::Key_Right);
+    QCOMPARE(Options_Form->Notebook->currentIndex(), 1);
+    QTest::keyClick(Focus(), Qt::Key_Tab); // MIDI/CMF
+    QTest::keyClick(Focus(), Qt::Key_Tab); // MOD
+    QTest::keyClick(Focus(), Qt::Key_Space);
+    QCOMPARE(application_->Slot(7).Mark.str(), std::string("X"));
+
+    QTest::keyClick(Focus(), Qt::Key_Tab); // WAV/VOC
+    QTest::keyClick(Focus(), Qt::Key_Tab); // OK
+    QTest::keyClick(Focus(), Qt::Key_Tab); // the tabs
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(Focus(), Qt::Key_Right);
+    QCOMPARE(Options_Form->Notebook->currentIndex(), 4);
+    QTest::keyClick(Focus(), Qt::Key_Tab); // bbs name
+    test::Type(Focus(), QStringLiteral("Kelto Hall"));
+    QCOMPARE(application_->Slot(19).Mark.str(), std::string("Kelto Hall"));
+
+    QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ShiftModifier); // the tabs
+    QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ShiftModifier); // OK
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Options_Form->OKBtn));
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    QVERIFY(!Options_Form->isVisible());
+    QCOMPARE(OptionEntries(*application_), (QStringList{Entry("MOD", " "), Entry("bbs name: ", "Kelto Hall")}));
+}
+
+void TestOptionsDialog::keys_enterPressesFocusedButton_escapeAndEnterInEditDoNothing()
+{
+    Choose(ControlOfSlot(20), QStringLiteral("555"));
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    QTest::keyClick(Focus(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    QVERIFY(Options_Form->isVisible());
+    QCOMPARE(application_->ListLength(), ApplicantFieldCount);
+
+    Options_Form->OKBtn->setFocus();
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    QVERIFY(Options_Form->isVisible());
+    QTest::keyClick(Focus(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!Options_Form->isVisible());
+    QCOMPARE(OptionEntries(*application_), QStringList{Entry("bbs number: ", "555")});
+}
+
+// The caption bar's close commits like OK and hands the keyboard back to the
+// applicant form, which can open the dialog again.
+void TestOptionsDialog::closeCommand_commitsAndGivesFormBack()
+{
+    Choose(ControlOfSlot(9));
+    Options_Form->windowHandle()->close();
+    QVERIFY(!Options_Form->isVisible());
+    QCOMPARE(OptionEntries(*application_), QStringList{Entry("Poetry", " ")});
+    QVERIFY(!window::IsDisabled(Main_Form));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Main_Form));
+
+    OpenOptions();
+    QVERIFY(window::IsDisabled(Main_Form));
+    QVERIFY(Control<QCheckBox>("CheckBox9")->isChecked());
+    Undo(ControlOfSlot(9));
+    Options_Form->windowHandle()->close();
+    QVERIFY(!Options_Form->isVisible());
+    QCOMPARE(application_->ListLength(), ApplicantFieldCount);
+}
+
+KELTO_WINDOW_TEST_MAIN(TestOptionsDialog)
+#include "options_dialog_test.moc"

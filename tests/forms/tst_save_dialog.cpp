@@ -1,0 +1,779 @@
+// The Save dialog and the fill-in notice: their looks, every way out of the
+// Save dialog by mouse and by keyboard, and a save that fails and is retried.
+
+#include "window_test.h"
+#include "user_input.h"
+
+#include "Info_for.h"
+#include "Save_for.h"
+#include "St_form.h"
+#include "application_file.h"
+#include "flow.h"
+#include "platform.h"
+#include "sheet.h"
+#include "splash.h"
+#include "window_layer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace kelto;
+
+namespace {
+
+// --- The operating system, with a chosen call failing ----------------------
+
+enum class Call { CreateNew, Write, Close };
+
+// The machine's own platform, except that the program seems to live in a
+// folder of the test's and that one kind of call can be made to fail with a
+// chosen error number until Heal().
+class TestPlatform : public Platform {
+public:
+    explicit TestPlatform(std::string folder) : folder_(std::move(folder)) {}
+
+    void Fail(Call call, int error)
+    {
+        failing_ = call;
+        error_ = error;
+    }
+    void Heal() { failing_.reset(); }
+    int creations() const { return creations_; }
+
+    int ExecutablePath(std::string &path) override
+    {
+        path = folder_ + "/kelto";
+        return 0;
+    }
+    int Inspect(const std::string &path, PathInfo &info) override { return system().Inspect(path, info); }
+    int CreateNew(const std::string &path, int &file) override
+    {
+        ++creations_;
+        if (failing_ == Call::CreateNew)
+            return error_;
+        return system().CreateNew(path, file);
+    }
+    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
+    {
+        if (failing_ == Call::Write) {
+            written = 0;
+            return error_;
+        }
+        return system().Write(file, data, size, written);
+    }
+    int SetMode(int file, unsigned mode) override { return system().SetMode(file, mode); }
+    int Flush(int file) override { return system().Flush(file); }
+    int Close(int file) override
+    {
+        // The descriptor is gone after a failed close as after a good one.
+        const int result = system().Close(file);
+        return failing_ == Call::Close ? error_ : result;
+    }
+    int Rename(const std::string &from, const std::string &to) override { return system().Rename(from, to); }
+    int Remove(const std::string &path) override { return system().Remove(path); }
+    int FlushFolder(const std::string &folder) override { return system().FlushFolder(folder); }
+
+private:
+    static Platform &system() { return SystemPlatform(); }
+
+    std::string folder_;
+    std::optional<Call> failing_;
+    int error_ = 0;
+    int creations_ = 0;
+};
+
+// --- What the user enters, and the file it gives --------------------------
+
+// What the user types into the applicant form's fields, for entries 1 to 11
+// ("\n" is the Enter key, in the memo of entry 10).
+const char *const Typed[ApplicantFieldCount] = {
+    "ab",
+    "Zed",
+    "Ann Bell",
+    "1 Main St",
+    "Springfield",
+    "il",
+    "62701",
+    "217-555-0100",
+    "217-555-0199",
+    "I write demos\nand tunes",
+    "ann@example.net",
+};
+
+// What the fields show after typing, for entries 1 to 11.
+const char *const Shown[ApplicantFieldCount] = {
+    "AB",
+    "Zed",
+    "Ann Bell",
+    "1 Main St",
+    "Springfield",
+    "IL",
+    "62701",
+    "217-555-0100",
+    "217-555-0199",
+    "I write demos\nand tunes",
+    "ann@example.net",
+};
+
+const QByteArray ExpectedFile = "2 letter abv: AB\r\n"
+                                "Handle: Zed\r\n"
+                                "Name: Ann Bell\r\n"
+                                "Address: 1 Main St\r\n"
+                                "City: Springfield\r\n"
+                                "State: IL\r\n"
+                                "Zip: 62701\r\n"
+                                "Voice Phone: 217-555-0100\r\n"
+                                "Data Phone: 217-555-0199\r\n"
+                                "Why R U Special: \r\n"
+                                "I write demos\r\n"
+                                "and tunes\r\n"
+                                "\r\n"
+                                "I-Net Address: ann@example.net\r\n";
+
+// --- The event loop --------------------------------------------------------
+
+// Exit codes of RunEventLoop besides the program's own 0.
+constexpr int StillRunning = 99;
+constexpr int NeverPressed = 98;
+
+class LoopProbe : public QObject {
+public:
+    static constexpr QEvent::Type Type = QEvent::User;
+    bool event(QEvent *event) override
+    {
+        if (event->type() != Type)
+            return QObject::event(event);
+        QCoreApplication::exit(StillRunning);
+        return true;
+    }
+};
+
+// Runs the event loop as the program does over what `press` (and the click of
+// `pressed`, when given) has queued, and answers its exit code: 0 when the
+// program asked it to end, StillRunning when the program went on.
+//
+// The probe is posted ahead of the program's own queued events, so that a
+// queued QCoreApplication::exit(0) comes after it and has the last word. A
+// mnemonic presses its button only after a short animation, inside the loop:
+// the probe then waits for that click (for its release, which comes before
+// the handler, so that a handler that throws is waited for as well).
+template <typename Press>
+int RunEventLoop(Press press, QAbstractButton *pressed)
+{
+    LoopProbe probe;
+    auto post = [&probe] {
+        QCoreApplication::postEvent(&probe, new QEvent(LoopProbe::Type), Qt::HighEventPriority);
+    };
+    if (pressed)
+        QObject::connect(pressed, &QAbstractButton::released, &probe, post);
+    press();
+    if (!pressed)
+        post();
+    // Only a stop for a press that never comes, so that a fault fails the
+    // test instead of hanging it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(NeverPressed); });
+    guard.start(10000);
+    return QCoreApplication::exec();
+}
+
+// --- Input, as the user gives it ------------------------------------------
+
+void Click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// A key goes to the control that has the keyboard.
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(focused, "no control has the keyboard");
+    QTest::keyClick(focused, key, modifiers);
+}
+
+QMessageBox *ErrorReport()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("ErrorReport") && w->isVisible())
+            return qobject_cast<QMessageBox *>(w);
+    }
+    return nullptr;
+}
+
+// Waits until the window has the keyboard. (QTest::qWaitForWindowActive is
+// content with a dialog's owner being active.)
+bool BecomesActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+int ErrorReportCount()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        count += w->objectName() == QLatin1String("ErrorReport") && w->isVisible();
+    return count;
+}
+
+QImage GlyphImage(const QIcon &icon)
+{
+    return icon.pixmap(16).toImage();
+}
+
+// --- A running program ------------------------------------------------------
+
+struct Program {
+    QTemporaryDir folder;
+    TestPlatform platform{folder.path().toStdString()};
+    Application application;
+    Windows windows{application, platform};
+
+    QDir dir() const { return QDir(folder.path()); }
+    QStringList files() const { return dir().entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QByteArray fileBytes(const QString &name) const
+    {
+        QFile file(dir().filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+    }
+
+    // The applicant form's "Close Mivrel".
+    QWidget *closeLabel() const { return Main_Form->findChild<QLabel *>("Cancle"); }
+};
+
+// Outcomes of a way out of the Save dialog.
+enum class Outcome { Ended, Form, Notice };
+
+// The ways of pressing something in the Save dialog.
+enum class Way {
+    SaveClick,
+    SaveEnter,      // Enter, the dialog just shown
+    SaveAlt,        // Alt+S
+    DontSaveClick,
+    DontSaveAlt,    // Alt+D
+    DontSaveEnter,  // Tab, then Enter
+    Escape,
+    EscapeOnReturn, // Tab, Tab, then Escape
+    ReturnClick,
+    ReturnEnter,    // Tab, Tab, then Enter: the focused button, not the default one
+    ReturnAlt,      // Alt+R
+    WindowClose,    // a close request from the window system
+};
+
+// The ways of answering the fill-in notice.
+enum class NoticeWay { OkClick, Enter, WindowClose, Escape };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(NoticeWay)
+Q_DECLARE_METATYPE(Call)
+
+class SaveDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Program> program;
+
+    static QWidget *mainForm() { return Main_Form; }
+
+    // The program started and its splash clicked: the applicant form is up.
+    static bool showForm()
+    {
+        if (Main_Form->isVisible())
+            return true;
+        window::Show(App_Form);
+        if (!QTest::qWaitForWindowExposed(App_Form))
+            return false;
+        Click(App_Form->Image1);
+        return BecomesActive(mainForm());
+    }
+
+    // The field of the applicant form that feeds sheet entry k.
+    static QWidget *fieldOf(int k)
+    {
+        if (k == main_form::Memo1.entry)
+            return Main_Form->Memo1;
+        for (const main_form::Edit &row : main_form::Edits) {
+            if (row.entry == k)
+                return Main_Form->*row.control;
+        }
+        return nullptr;
+    }
+
+    static QString fieldText(int k)
+    {
+        QWidget *field = fieldOf(k);
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            return edit->text();
+        return static_cast<QPlainTextEdit *>(field)->toPlainText();
+    }
+
+    // Types the applicant's entries into the form, all but `skip`; the
+    // abbreviation, when given, in place of the usual one.
+    static bool typeFields(int skip = 0, const char *abbreviation = nullptr)
+    {
+        if (!showForm())
+            return false;
+        for (int k = 1; k <= ApplicantFieldCount; ++k) {
+            if (k != skip)
+                test::Type(fieldOf(k), QString::fromLatin1(k == 1 && abbreviation ? abbreviation : Typed[k - 1]));
+        }
+        return true;
+    }
+
+    // The applicant form up and its "Close Mivrel" clicked.
+    bool openSaveDialog()
+    {
+        if (!showForm())
+            return false;
+        QWidget *label = program->closeLabel();
+        if (!label)
+            return false;
+        Click(label);
+        return Save_Form->isVisible() && window::IsDisabled(mainForm()) && BecomesActive(Save_Form);
+    }
+
+    // The button that a way presses, if any.
+    QAbstractButton *buttonOf(Way way) const
+    {
+        switch (way) {
+        case Way::SaveClick:
+        case Way::SaveEnter:
+        case Way::SaveAlt:
+            return Save_Form->BitBtn1;
+        case Way::DontSaveClick:
+        case Way::DontSaveAlt:
+        case Way::DontSaveEnter:
+        case Way::Escape:
+        case Way::EscapeOnReturn:
+            return Save_Form->BitBtn2;
+        case Way::ReturnClick:
+        case Way::ReturnEnter:
+        case Way::ReturnAlt:
+            return Save_Form->BitBtn3;
+        case Way::WindowClose:
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Presses as the way says, by mouse, keys or the window system.
+    static void press(Way way)
+    {
+        switch (way) {
+        case Way::SaveClick:
+            return Click(Save_Form->BitBtn1);
+        case Way::SaveEnter:
+            return Key(Qt::Key_Return);
+        case Way::SaveAlt:
+            return Key(Qt::Key_S, Qt::AltModifier);
+        case Way::DontSaveClick:
+            return Click(Save_Form->BitBtn2);
+        case Way::DontSaveAlt:
+            return Key(Qt::Key_D, Qt::AltModifier);
+        case Way::DontSaveEnter:
+            Key(Qt::Key_Tab);
+            return Key(Qt::Key_Enter);
+        case Way::Escape:
+            return Key(Qt::Key_Escape);
+        case Way::EscapeOnReturn:
+            Key(Qt::Key_Tab);
+            Key(Qt::Key_Tab);
+            return Key(Qt::Key_Escape);
+        case Way::ReturnClick:
+            return Click(Save_Form->BitBtn3);
+        case Way::ReturnEnter:
+            Key(Qt::Key_Tab);
+            Key(Qt::Key_Tab);
+            return Key(Qt::Key_Return);
+        case Way::ReturnAlt:
+            return Key(Qt::Key_R, Qt::AltModifier);
+        case Way::WindowClose:
+            Save_Form->windowHandle()->close();
+            return;
+        }
+    }
+
+    void verifyBackInForm()
+    {
+        QVERIFY(!Save_Form->isVisible());
+        QVERIFY(!Info_Form->isVisible());
+        QVERIFY(Main_Form->isVisible());
+        QVERIFY(!window::IsDisabled(mainForm()));
+    }
+
+private slots:
+    void init()
+    {
+        program = std::make_unique<Program>();
+        QVERIFY(program->folder.isValid());
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("ErrorReport"))
+                delete w;
+        }
+        program.reset();
+    }
+
+    void saveDialog_showsItsControlsAsBuilt()
+    {
+        TSave_Form &form = *Save_Form;
+        QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(form.size(), SaveFormClientSize);
+        QCOMPARE(form.font().family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(form.font().pixelSize(), 13);
+        QVERIFY(form.font().bold());
+
+        auto *label = form.findChild<QLabel *>(SaveFormLabel.name);
+        QVERIFY(label);
+        QCOMPARE(label, form.Label1);
+        QCOMPARE(label->text(), QStringLiteral("???Save Current Application???"));
+        QCOMPARE(label->geometry(), SaveFormLabel.place);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+
+        for (const SaveButton &row : SaveFormButtons) {
+            QPushButton *button = form.*row.control;
+            QVERIFY(button);
+            QCOMPARE(button, form.findChild<QPushButton *>(row.name));
+            QCOMPARE(button->text(), QString::fromLatin1(row.text));
+            QCOMPARE(button->geometry(), row.place);
+            QCOMPARE(button->isDefault(), row.role == ButtonRole::Default);
+            QVERIFY2(!button->icon().isNull(), row.name);
+        }
+        // Fixed texts of the buttons, whatever the table says.
+        QCOMPARE(form.BitBtn1->text(), QStringLiteral("&Save"));
+        QCOMPARE(form.BitBtn2->text(), QStringLiteral("&Dont Save"));
+        QCOMPARE(form.BitBtn3->text(), QStringLiteral("&Return to App"));
+    }
+
+    void saveDialog_glyphsAreTheStylesYesAndNoAndOurAbort()
+    {
+        TSave_Form &form = *Save_Form;
+        const QStyle *style = form.style();
+        const QImage yes = GlyphImage(style->standardIcon(QStyle::SP_DialogYesButton));
+        const QImage no = GlyphImage(style->standardIcon(QStyle::SP_DialogNoButton));
+        QVERIFY(!yes.isNull());
+        QVERIFY(!no.isNull());
+        QCOMPARE(GlyphImage(form.BitBtn1->icon()), yes);
+        QCOMPARE(GlyphImage(form.BitBtn2->icon()), no);
+        const QImage abort = GlyphImage(form.BitBtn3->icon());
+        QVERIFY(!abort.isNull());
+        QVERIFY(abort != yes && abort != no);
+        QCOMPARE(abort, QImage(QStringLiteral(":/abort_glyph.png")).convertToFormat(abort.format()));
+    }
+
+    void notice_showsItsControlsAsBuilt()
+    {
+        TInfo_Form &form = *Info_Form;
+        const Qt::WindowFlags flags = form.windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(!flags.testFlag(Qt::FramelessWindowHint));
+        for (Qt::WindowType none : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                    Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+            QVERIFY(!flags.testFlag(none));
+        QCOMPARE(form.windowTitle(), QStringLiteral("! Info !"));
+        QCOMPARE(form.size(), QSize(183, 79));
+        QCOMPARE(form.font().pixelSize(), 13);
+        QVERIFY(form.font().bold());
+
+        QCOMPARE(form.Label1, form.findChild<QLabel *>(InfoFormLabel.name));
+        QCOMPARE(form.Label1->text(), QStringLiteral("please fill out ALL fields"));
+        QCOMPARE(form.Label1->geometry(), InfoFormLabel.place);
+        QVERIFY(form.Label1->fontMetrics().horizontalAdvance(form.Label1->text()) <= form.Label1->width());
+        QCOMPARE(form.Button1, form.findChild<QPushButton *>(InfoFormButton.name));
+        QCOMPARE(form.Button1->text(), QStringLiteral("OK"));
+        QCOMPARE(form.Button1->geometry(), InfoFormButton.place);
+        QVERIFY(form.Button1->isDefault());
+    }
+
+    void saveDialog_tabGoesSaveDontSaveReturnAndRound()
+    {
+        QVERIFY(openSaveDialog());
+        QCOMPARE(QApplication::focusWidget(), Save_Form->BitBtn1);
+        for (QWidget *next : {static_cast<QWidget *>(Save_Form->BitBtn2), static_cast<QWidget *>(Save_Form->BitBtn3),
+                              static_cast<QWidget *>(Save_Form->BitBtn1)}) {
+            Key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void saveDialogAndNotice_comeUpInTheCentreOfTheScreen()
+    {
+        QVERIFY(typeFields(2));
+        QVERIFY(openSaveDialog());
+        const QSize screen = Save_Form->screen()->geometry().size();
+        QCOMPARE(Save_Form->frameGeometry().topLeft(),
+                 window::CentredPosition(screen, Save_Form->frameGeometry().size()));
+        Click(Save_Form->BitBtn1);
+        QVERIFY(Info_Form->isVisible());
+        QCOMPARE(Info_Form->frameGeometry().topLeft(),
+                 window::CentredPosition(screen, Info_Form->frameGeometry().size()));
+    }
+
+    void waysOut_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("Save clicked") << Way::SaveClick << true << Outcome::Ended << true;
+        QTest::newRow("Enter on the dialog just shown") << Way::SaveEnter << true << Outcome::Ended << true;
+        QTest::newRow("Alt+S") << Way::SaveAlt << true << Outcome::Ended << true;
+        QTest::newRow("Save clicked, a field empty") << Way::SaveClick << false << Outcome::Notice << false;
+        QTest::newRow("Alt+S, a field empty") << Way::SaveAlt << false << Outcome::Notice << false;
+        QTest::newRow("Dont Save clicked") << Way::DontSaveClick << true << Outcome::Ended << false;
+        QTest::newRow("Alt+D") << Way::DontSaveAlt << true << Outcome::Ended << false;
+        QTest::newRow("Enter on Dont Save") << Way::DontSaveEnter << true << Outcome::Ended << false;
+        QTest::newRow("Escape") << Way::Escape << true << Outcome::Ended << false;
+        QTest::newRow("Escape while Return has the focus") << Way::EscapeOnReturn << true << Outcome::Ended << false;
+        QTest::newRow("Return clicked") << Way::ReturnClick << true << Outcome::Form << false;
+        QTest::newRow("Enter on Return") << Way::ReturnEnter << true << Outcome::Form << false;
+        QTest::newRow("Alt+R") << Way::ReturnAlt << true << Outcome::Form << false;
+        QTest::newRow("closed by the window system") << Way::WindowClose << true << Outcome::Form << false;
+    }
+
+    void waysOut()
+    {
+        QFETCH(Way, way);
+        QFETCH(bool, complete);
+        QFETCH(Outcome, outcome);
+        QFETCH(bool, written);
+
+        QVERIFY(typeFields(complete ? 0 : 7));
+        QVERIFY(openSaveDialog());
+        const int exitCode = RunEventLoop([way] { press(way); }, buttonOf(way));
+        QVERIFY(!QTest::currentTestFailed());
+
+        QCOMPARE(exitCode, outcome == Outcome::Ended ? 0 : StillRunning);
+        QCOMPARE(ErrorReportCount(), 0);
+        if (written) {
+            QCOMPARE(program->files(), QStringList{"AB_KELTO.APP"});
+            QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
+        } else {
+            QCOMPARE(program->files(), QStringList{});
+        }
+
+        switch (outcome) {
+        case Outcome::Ended:
+            break;
+        case Outcome::Notice:
+            QVERIFY(!Save_Form->isVisible());
+            QVERIFY(Info_Form->isVisible());
+            QVERIFY(window::IsDisabled(mainForm()));
+            break;
+        case Outcome::Form:
+            verifyBackInForm();
+            // Everything entered is kept, and the form takes input again.
+            for (int k = 1; k <= ApplicantFieldCount; ++k)
+                QCOMPARE(fieldText(k), QString::fromLatin1(Shown[k - 1]));
+            // Shown again, the dialog has the keyboard on "&Save" once more.
+            QVERIFY(openSaveDialog());
+            QCOMPARE(QApplication::focusWidget(), Save_Form->BitBtn1);
+            break;
+        }
+    }
+
+    void notice_keysAndCloseRequest_data()
+    {
+        QTest::addColumn<NoticeWay>("way");
+        QTest::addColumn<bool>("backInForm");
+        QTest::newRow("OK clicked") << NoticeWay::OkClick << true;
+        QTest::newRow("Enter") << NoticeWay::Enter << true;
+        QTest::newRow("closed by the window system") << NoticeWay::WindowClose << true;
+        QTest::newRow("Escape does nothing") << NoticeWay::Escape << false;
+    }
+
+    void notice_keysAndCloseRequest()
+    {
+        QFETCH(NoticeWay, way);
+        QFETCH(bool, backInForm);
+
+        QVERIFY(typeFields(3));
+        QVERIFY(openSaveDialog());
+        Click(Save_Form->BitBtn1);
+        QVERIFY(Info_Form->isVisible());
+        QVERIFY(BecomesActive(Info_Form));
+        QCOMPARE(QApplication::focusWidget(), Info_Form->Button1);
+
+        switch (way) {
+        case NoticeWay::OkClick:
+            Click(Info_Form->Button1);
+            break;
+        case NoticeWay::Enter:
+            Key(Qt::Key_Return);
+            break;
+        case NoticeWay::WindowClose:
+            Info_Form->windowHandle()->close();
+            break;
+        case NoticeWay::Escape:
+            Key(Qt::Key_Escape);
+            break;
+        }
+        if (backInForm) {
+            verifyBackInForm();
+        } else {
+            QVERIFY(Info_Form->isVisible());
+            QVERIFY(window::IsDisabled(mainForm()));
+        }
+        QCOMPARE(program->files(), QStringList{});
+    }
+
+    void anEmptyField_showsTheNotice_thenTheFilledFormSaves_data()
+    {
+        QTest::addColumn<int>("empty");
+        for (int k = 1; k <= ApplicantFieldCount; ++k)
+            QTest::addRow("entry %d empty", k) << k;
+    }
+
+    void anEmptyField_showsTheNotice_thenTheFilledFormSaves()
+    {
+        QFETCH(int, empty);
+
+        QVERIFY(typeFields(empty));
+        QVERIFY(openSaveDialog());
+        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), StillRunning);
+        QVERIFY(Info_Form->isVisible());
+        QVERIFY(!Save_Form->isVisible());
+        QCOMPARE(program->files(), QStringList{});
+        QCOMPARE(program->platform.creations(), 0);
+
+        QVERIFY(BecomesActive(Info_Form));
+        Key(Qt::Key_Return);
+        verifyBackInForm();
+
+        test::Type(fieldOf(empty), QString::fromLatin1(Typed[empty - 1]));
+        QVERIFY(openSaveDialog());
+        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
+        QCOMPARE(program->files(), QStringList{"AB_KELTO.APP"});
+        QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
+    }
+
+    void aFailedWrite_isReported_andARetryWritesTheWholeFile_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<Way>("way");
+
+        QTest::newRow("creation refused") << Call::CreateNew << EACCES << "File access denied." << Way::SaveClick;
+        QTest::newRow("creation refused, Enter") << Call::CreateNew << EACCES << "File access denied."
+                                                 << Way::SaveEnter;
+        QTest::newRow("creation refused, Alt+S") << Call::CreateNew << EACCES << "File access denied."
+                                                 << Way::SaveAlt;
+        QTest::newRow("folder gone") << Call::CreateNew << ENOENT << "Invalid filename." << Way::SaveClick;
+        QTest::newRow("too many files open") << Call::CreateNew << EMFILE << "Too many open files."
+                                             << Way::SaveClick;
+        QTest::newRow("disk full") << Call::Write << ENOSPC << "Disk full." << Way::SaveClick;
+        QTest::newRow("close fails") << Call::Close << EIO << "I/O error 5." << Way::SaveClick;
+    }
+
+    void aFailedWrite_isReported_andARetryWritesTheWholeFile()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        QFETCH(Way, way);
+
+        QVERIFY(typeFields());
+        program->platform.Fail(call, error);
+        QVERIFY(openSaveDialog());
+        QCOMPARE(RunEventLoop([way] { press(way); }, buttonOf(way)), StillRunning);
+        QVERIFY(!QTest::currentTestFailed());
+
+        QMessageBox *box = ErrorReport();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Kelto Application Generator"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->text(), message);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        QVERIFY(Save_Form->isVisible());
+        QVERIFY(!Info_Form->isVisible());
+        QVERIFY(window::IsDisabled(mainForm()));
+        QVERIFY(!program->files().contains("AB_KELTO.APP"));
+
+        // While the report is up, the Save dialog takes no click.
+        const int creations = program->platform.creations();
+        QTest::mouseClick(Save_Form->windowHandle(), Qt::LeftButton, {},
+                          Save_Form->BitBtn1->geometry().center());
+        QCOMPARE(program->platform.creations(), creations);
+        QCOMPARE(ErrorReportCount(), 1);
+
+        // Enter answers the report and leaves the keyboard on the Save
+        // dialog, where Enter saves again once the cause is gone.
+        QVERIFY(BecomesActive(box));
+        Key(Qt::Key_Return);
+        QCOMPARE(ErrorReportCount(), 0);
+        QVERIFY(Save_Form->isVisible());
+        QVERIFY(BecomesActive(Save_Form));
+        QCOMPARE(QApplication::focusWidget(), Save_Form->BitBtn1);
+
+        program->platform.Heal();
+        QCOMPARE(RunEventLoop([] { Key(Qt::Key_Return); }, Save_Form->BitBtn1), 0);
+        QCOMPARE(program->files(), QStringList{"AB_KELTO.APP"});
+        QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
+    }
+
+    void anAbbreviationThatIsNoFileName_isReported_andCreatesNothing_data()
+    {
+        QTest::addColumn<QString>("abbreviation");
+        QTest::newRow("A/") << "A/";
+        QTest::newRow("/") << "/";
+        QTest::newRow("A:") << "A:";
+    }
+
+    void anAbbreviationThatIsNoFileName_isReported_andCreatesNothing()
+    {
+        QFETCH(QString, abbreviation);
+
+        const QByteArray abbr = abbreviation.toLatin1();
+        QVERIFY(typeFields(0, abbr.constData()));
+        QCOMPARE(fieldText(1), abbreviation);
+        QVERIFY(openSaveDialog());
+        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, nullptr), StillRunning);
+
+        QMessageBox *box = ErrorReport();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Invalid filename."));
+        QCOMPARE(program->files(), QStringList{});
+        QCOMPARE(program->platform.creations(), 0);
+        QVERIFY(Save_Form->isVisible());
+        QVERIFY(window::IsDisabled(mainForm()));
+
+        // Back to the form to mend the abbreviation, then the save goes through.
+        Click(box->button(QMessageBox::Ok));
+        Click(Save_Form->BitBtn3);
+        verifyBackInForm();
+        test::Empty(fieldOf(1));
+        test::Type(fieldOf(1), QStringLiteral("AB"));
+        QVERIFY(openSaveDialog());
+        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
+        QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
+    }
+};
+
+KELTO_WINDOW_TEST_MAIN(SaveDialogTest)
+#include "tst_save_dialog.moc"
