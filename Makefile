@@ -78,6 +78,7 @@ bench: build
 	@status=0; \
 	./$(BUILD)/bench/sheet_bench || status=1; \
 	echo; bench/startup.sh $(BUILD) $(STARTUP_RUNS) || status=1; \
+	echo; ./$(BUILD)/bench/typing_bench || status=1; \
 	exit $$status
 
 run: build

@@ -1,0 +1,168 @@
+// Typing: one keystroke in the applicant form's memo and in the Options
+// dialog's memo, each holding 1 MiB of text, against the same memo empty;
+// with the caret at the end of the text (where the user goes on typing after
+// a paste) and at its start. The memo holding 4 KiB, caret at the start,
+// shows what is owed to the size of the text and what to the screenful.
+// The real windows, on the offscreen platform; a keystroke is the key's
+// press and release sent to the memo and everything the program then does
+// (the handler that reads the memo into the sheet, the repaint). Each
+// iteration types a letter and erases it again, so that the memo holds the
+// same text all along; the figure is the cost of one keystroke, half of that.
+
+#include "budget.h"
+
+#include "Options.h"
+#include "St_form.h"
+#include "flow.h"
+#include "platform.h"
+#include "sheet.h"
+#include "window_layer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace kelto::bench {
+namespace {
+
+constexpr int OptionsRequestPage = 5;
+
+// Text in lines of 64 characters, as pasted from somewhere: `size`
+// characters of it.
+QString Lines(qsizetype size)
+{
+    QString line = QStringLiteral("The quick brown fox jumps over the lazy dog; a line of the text.");
+    line.truncate(63);
+    line += u'\n';
+    QString all;
+    while (all.size() < size)
+        all += line;
+    all.truncate(size);
+    return all;
+}
+
+constexpr qsizetype OneMiB = 1024 * 1024;
+// Enough to fill the memo, and more, but nothing like 1 MiB.
+constexpr qsizetype FourKiB = 4 * 1024;
+
+QPlainTextEdit *ApplicantMemo() { return Main_Form->Memo1; }
+
+QPlainTextEdit *OptionsMemo()
+{
+    auto *memo = Options_Form->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    if (memo == nullptr) {
+        std::fprintf(stderr, "the Options dialog has no Memo1\n");
+        std::exit(2);
+    }
+    return memo;
+}
+
+Application *TheApplication = nullptr;
+
+// How many bytes of the memo the sheet (or the option slot) holds.
+std::size_t Stored(const QPlainTextEdit *memo)
+{
+    return memo == Main_Form->Memo1 ? TheApplication->Sheet(10).Value.length()
+                                    : TheApplication->Slot(OptionSlotCount).Mark.length();
+}
+
+enum class Caret { AtEnd, AtStart };
+
+// The memo with this text, shown, with the keyboard and the caret at the
+// end of its text, where the user goes on typing, or at its start.
+void Prepare(QPlainTextEdit *memo, const QString &text, Caret caret)
+{
+    QWidget *window = memo->window();
+    window::Show(window);
+    if (window == Options_Form)
+        Options_Form->TabSet->setCurrentIndex(OptionsRequestPage);
+    QApplication::setActiveWindow(window);
+    memo->setPlainText(text);
+    memo->setFocus(Qt::OtherFocusReason);
+    memo->moveCursor(caret == Caret::AtStart ? QTextCursor::Start : QTextCursor::End);
+    QApplication::processEvents();
+    if (!memo->isVisible()) {
+        std::fprintf(stderr, "the memo %s is not shown\n", qPrintable(memo->objectName()));
+        std::exit(2);
+    }
+}
+
+void Type(benchmark::State &state, QPlainTextEdit *(*memoOf)(), qsizetype size, Caret caret)
+{
+    QPlainTextEdit *memo = memoOf();
+    Prepare(memo, Lines(size), caret);
+    const int length = memo->document()->characterCount();
+    for (auto _ : state) {
+        QTest::keyClick(memo, Qt::Key_A);
+        QApplication::processEvents();
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QApplication::processEvents();
+    }
+    // Both keys reached the memo, and the sheet holds the memo's start.
+    const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(size) + size / 63, 255);
+    if (memo->document()->characterCount() != length || Stored(memo) != expected)
+        state.SkipWithError("the keystrokes did not reach the memo and the sheet");
+    state.SetItemsProcessed(2 * state.iterations());
+    memo->clear();
+    window::Close(memo->window());
+    QApplication::processEvents();
+}
+
+#define KELTO_TYPING_BENCHMARKS(Memo)                                                                 \
+    void Memo##Empty(benchmark::State &state) { Type(state, Memo, 0, Caret::AtEnd); }                 \
+    void Memo##1MiBAtEnd(benchmark::State &state) { Type(state, Memo, OneMiB, Caret::AtEnd); }        \
+    void Memo##1MiBAtStart(benchmark::State &state) { Type(state, Memo, OneMiB, Caret::AtStart); }    \
+    void Memo##4KiBAtStart(benchmark::State &state) { Type(state, Memo, FourKiB, Caret::AtStart); }   \
+    BENCHMARK(Memo##Empty)->Unit(benchmark::kMicrosecond)->MinTime(0.2);                              \
+    BENCHMARK(Memo##1MiBAtEnd)->Unit(benchmark::kMicrosecond)->MinTime(0.2);                          \
+    BENCHMARK(Memo##1MiBAtStart)->Unit(benchmark::kMicrosecond)->MinTime(0.2);                        \
+    BENCHMARK(Memo##4KiBAtStart)->Unit(benchmark::kMicrosecond)->MinTime(0.2)
+
+KELTO_TYPING_BENCHMARKS(ApplicantMemo);
+KELTO_TYPING_BENCHMARKS(OptionsMemo);
+
+} // namespace
+} // namespace kelto::bench
+
+int main(int argc, char **argv)
+{
+    using namespace kelto;
+    using namespace kelto::bench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says at every showing that it cannot raise a
+    // window; that is no news here.
+    static const QtMessageHandler qtHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support")))
+            qtHandler(type, context, message);
+    });
+    KeltoApplication app(argc, argv);
+    Application application;
+    Windows windows(application, SystemPlatform());
+
+    TheApplication = &application;
+
+    return RunWithBudgets(argc, argv, 7, [](const MedianReporter &medians, Budgets &budgets) {
+        // Each iteration is two keystrokes.
+        const auto keystroke = [&](const std::string &name) { return medians.MedianNs(name) / 2; };
+        for (const std::string memo : {"ApplicantMemo", "OptionsMemo"}) {
+            const std::string what = memo == "ApplicantMemo" ? "the applicant form's memo" : "the Options dialog's memo";
+            const double empty = keystroke(memo + "Empty");
+            budgets.Ratio("a keystroke at the end of " + what + " holding 1 MiB", keystroke(memo + "1MiBAtEnd"),
+                          "the empty memo", empty, 2.0);
+            budgets.Ratio("a keystroke at the start of " + what + " holding 1 MiB", keystroke(memo + "1MiBAtStart"),
+                          "the empty memo", empty, 2.0);
+            // What the start costs is the memo's screenful of text being
+            // laid out and painted again, whatever lies below it.
+            budgets.Note("a keystroke at the start of " + what + " holding 1 MiB", keystroke(memo + "1MiBAtStart"),
+                         "the same memo holding 4 KiB", keystroke(memo + "4KiBAtStart"));
+        }
+    });
+}
