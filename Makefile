@@ -11,7 +11,8 @@ PACKAGES := cmake make g++ pkg-config \
             qt6-base-dev libgtest-dev \
             fonts-liberation2 \
             xvfb xauth xdotool x11-utils libx11-dev \
-            desktop-file-utils file
+            desktop-file-utils file \
+            at-spi2-core python3-pyatspi dbus
 
 .PHONY: all deps configure build test run install clean
 
