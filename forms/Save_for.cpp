@@ -67,7 +67,9 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
         // only while none of the others has it.
         button->setAutoDefault(true);
         button->setDefault(row.role == ButtonRole::Default);
-        connect(button, &QPushButton::clicked, this, row.click);
+        // A failed save is reported from here and the dialog stays up.
+        connect(button, &QPushButton::clicked, this,
+                [this, click = row.click] { window::RunHandler([this, click] { (this->*click)(); }); });
         if (previous)
             setTabOrder(previous, button);
         previous = button;
@@ -76,8 +78,9 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
 
 void TSave_Form::BitBtn1Click()
 {
-    // A failure to write throws on to the general error report; the dialog
-    // stays up so that the user can try again or choose another way.
+    // A failure to write goes on to the general error report (the button's
+    // connection); the dialog stays up so that the user can try again or
+    // choose another way.
     switch (SaveApplication(application_, platform_)) {
     case SaveResult::Incomplete:
         ApplicationIncomplete();

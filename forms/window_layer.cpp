@@ -135,14 +135,12 @@ bool KeltoApplication::notify(QObject *receiver, QEvent *event)
     if (receiver->isWidgetType() && IsInputEvent(event->type())
         && window::IsDisabled(static_cast<QWidget *>(receiver)->window()))
         return true;
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        window::ReportError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        window::ReportError(QStringLiteral("Unknown error"));
-    }
-    return true;
+    // Handlers that can fail report their errors through RunHandler; this is
+    // the net for anything that still escapes an event, so that the program
+    // reports it instead of ending.
+    bool handled = true;
+    window::RunHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 namespace window {
@@ -232,6 +230,17 @@ void GiveFocus(QWidget *window)
             w->setFocus(Qt::TabFocusReason);
             return;
         }
+    }
+}
+
+void RunHandler(const std::function<void()> &handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        ReportError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportError(QStringLiteral("Unknown error"));
     }
 }
 

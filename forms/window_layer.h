@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include <functional>
 #include <stdexcept>
 
 class QWidget;
@@ -62,6 +63,11 @@ void GiveFocus(QWidget *window);
 // The left-top corner that centres a window of the given outer size on a
 // screen of the given size: half the difference, rounded down, 0 where negative.
 QPoint CentredPosition(QSize screen, QSize outer);
+
+// Runs an event handler and hands an error it raises to the general error
+// report. Qt's own code does not pass exceptions on, so a handler that can
+// fail is connected through this and no exception ever crosses Qt's frames.
+void RunHandler(const std::function<void()> &handler) noexcept;
 
 // The general error report: an application-modal message box with the
 // program's title as caption (its first 63 characters), a stop icon, one OK
