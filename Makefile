@@ -12,6 +12,7 @@ PACKAGES := cmake make g++ pkg-config \
             fonts-liberation2 \
             xvfb xauth xdotool x11-utils libx11-dev \
             desktop-file-utils file \
+            at-spi2-core python3-pyatspi dbus \
             libbenchmark-dev
 
 .PHONY: all deps configure build test run install clean sanitize fuzz bench

@@ -27,6 +27,9 @@ TInfo_Form::TInfo_Form(QWidget *parent)
     Label1 = new QLabel(QString::fromLatin1(InfoFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(InfoFormLabel.name));
     Label1->setGeometry(InfoFormLabel.place);
+    // Assistive technology names the notice by its caption and reads its
+    // text as the description.
+    setAccessibleDescription(Label1->text());
 
     Button1 = new QPushButton(QString::fromLatin1(InfoFormButton.text), this);
     Button1->setObjectName(QString::fromLatin1(InfoFormButton.name));

@@ -51,46 +51,46 @@ constexpr QRect At(int left, int top)
 // order Tab visits them, which is not top to bottom: "bbs theme" (Edit8)
 // comes before "years op" (Edit9).
 constexpr OptionControl Controls[] = {
-    {"Label1", Art, Kind::Label, "Text Based", At(48, 24), 0, nullptr},
-    {"CheckBox1", Art, Kind::CheckBox, "ASCII", Box(24, 40), 1, &Form::CheckBox1Click},
-    {"CheckBox2", Art, Kind::CheckBox, "ANSI", Box(24, 56), 2, &Form::CheckBox2Click},
-    {"Label2", Art, Kind::Label, "Graphic Based", At(48, 80), 0, nullptr},
-    {"CheckBox3", Art, Kind::CheckBox, "SVGA 256c", Box(24, 96), 3, &Form::CheckBox3Click},
-    {"CheckBox4", Art, Kind::CheckBox, "SVGA Direct/True Color", {24, 112, 161, 17}, 4, &Form::CheckBox4Click},
-    {"CheckBox5", Art, Kind::CheckBox, "Animation", Box(24, 128), 5, &Form::CheckBox5Click},
+    {"Label1", Art, Kind::Label, "Text Based", At(48, 24), 0, nullptr, nullptr},
+    {"CheckBox1", Art, Kind::CheckBox, "ASCII", Box(24, 40), 1, &Form::CheckBox1Click, nullptr},
+    {"CheckBox2", Art, Kind::CheckBox, "ANSI", Box(24, 56), 2, &Form::CheckBox2Click, nullptr},
+    {"Label2", Art, Kind::Label, "Graphic Based", At(48, 80), 0, nullptr, nullptr},
+    {"CheckBox3", Art, Kind::CheckBox, "SVGA 256c", Box(24, 96), 3, &Form::CheckBox3Click, nullptr},
+    {"CheckBox4", Art, Kind::CheckBox, "SVGA Direct/True Color", {24, 112, 161, 17}, 4, &Form::CheckBox4Click, nullptr},
+    {"CheckBox5", Art, Kind::CheckBox, "Animation", Box(24, 128), 5, &Form::CheckBox5Click, nullptr},
 
-    {"CheckBox6", Music, Kind::CheckBox, "MIDI/CMF", Box(24, 40), 6, &Form::CheckBox6Click},
-    {"CheckBox7", Music, Kind::CheckBox, "MOD", Box(24, 56), 7, &Form::CheckBox7Click},
-    {"CheckBox8", Music, Kind::CheckBox, "WAV/VOC", Box(24, 72), 8, &Form::CheckBox8Click},
+    {"CheckBox6", Music, Kind::CheckBox, "MIDI/CMF", Box(24, 40), 6, &Form::CheckBox6Click, nullptr},
+    {"CheckBox7", Music, Kind::CheckBox, "MOD", Box(24, 56), 7, &Form::CheckBox7Click, nullptr},
+    {"CheckBox8", Music, Kind::CheckBox, "WAV/VOC", Box(24, 72), 8, &Form::CheckBox8Click, nullptr},
 
-    {"CheckBox9", Lit, Kind::CheckBox, "Poetry", Box(24, 40), 9, &Form::CheckBox9Click},
-    {"CheckBox10", Lit, Kind::CheckBox, "Short Story", Box(24, 56), 10, &Form::CheckBox10Click},
+    {"CheckBox9", Lit, Kind::CheckBox, "Poetry", Box(24, 40), 9, &Form::CheckBox9Click, nullptr},
+    {"CheckBox10", Lit, Kind::CheckBox, "Short Story", Box(24, 56), 10, &Form::CheckBox10Click, nullptr},
 
-    {"Label3", Coding, Kind::Label, "Type", At(40, 32), 0, nullptr},
-    {"CheckBox11", Coding, Kind::CheckBox, "Graphics", Box(24, 48), 11, &Form::CheckBox11Click},
-    {"CheckBox19", Coding, Kind::CheckBox, "Games", Box(24, 64), 12, &Form::CheckBox19Click},
-    {"CheckBox20", Coding, Kind::CheckBox, "Demos", Box(24, 80), 13, &Form::CheckBox20Click},
-    {"Label4", Coding, Kind::Label, "Source", At(48, 100), 0, nullptr},
-    {"CheckBox21", Coding, Kind::CheckBox, "Pascal", Box(24, 112), 14, &Form::CheckBox21Click},
-    {"CheckBox22", Coding, Kind::CheckBox, "C/C++", Box(24, 128), 15, &Form::CheckBox22Click},
-    {"Label5", Coding, Kind::Label, "Platform", At(136, 36), 0, nullptr},
-    {"CheckBox23", Coding, Kind::CheckBox, "DOS", Box(120, 48), 16, &Form::CheckBox23Click},
-    {"CheckBox24", Coding, Kind::CheckBox, "Win 3.1", Box(120, 64), 17, &Form::CheckBox24Click},
-    {"CheckBox25", Coding, Kind::CheckBox, "Win 95/nt", Box(120, 80), 18, &Form::CheckBox25Click},
+    {"Label3", Coding, Kind::Label, "Type", At(40, 32), 0, nullptr, nullptr},
+    {"CheckBox11", Coding, Kind::CheckBox, "Graphics", Box(24, 48), 11, &Form::CheckBox11Click, nullptr},
+    {"CheckBox19", Coding, Kind::CheckBox, "Games", Box(24, 64), 12, &Form::CheckBox19Click, nullptr},
+    {"CheckBox20", Coding, Kind::CheckBox, "Demos", Box(24, 80), 13, &Form::CheckBox20Click, nullptr},
+    {"Label4", Coding, Kind::Label, "Source", At(48, 100), 0, nullptr, nullptr},
+    {"CheckBox21", Coding, Kind::CheckBox, "Pascal", Box(24, 112), 14, &Form::CheckBox21Click, nullptr},
+    {"CheckBox22", Coding, Kind::CheckBox, "C/C++", Box(24, 128), 15, &Form::CheckBox22Click, nullptr},
+    {"Label5", Coding, Kind::Label, "Platform", At(136, 36), 0, nullptr, nullptr},
+    {"CheckBox23", Coding, Kind::CheckBox, "DOS", Box(120, 48), 16, &Form::CheckBox23Click, nullptr},
+    {"CheckBox24", Coding, Kind::CheckBox, "Win 3.1", Box(120, 64), 17, &Form::CheckBox24Click, nullptr},
+    {"CheckBox25", Coding, Kind::CheckBox, "Win 95/nt", Box(120, 80), 18, &Form::CheckBox25Click, nullptr},
 
-    {"Label6", Distro, Kind::RightLabel, "bbs name: ", {34, 28, 63, 13}, 0, nullptr},
-    {"Edit6", Distro, Kind::Edit, "", {96, 29, 177, 20}, 19, &Form::Edit6Change},
-    {"Label7", Distro, Kind::RightLabel, "bbs number: ", {21, 52, 74, 13}, 0, nullptr},
-    {"Edit7", Distro, Kind::Edit, "", {96, 53, 177, 20}, 20, &Form::Edit7Change},
-    {"Label9", Distro, Kind::RightLabel, "bbs theme: ", {28, 100, 67, 13}, 0, nullptr},
-    {"Edit8", Distro, Kind::Edit, "", {96, 101, 177, 44}, 22, &Form::Edit8Change},
-    {"Label8", Distro, Kind::RightLabel, "years op: ", {38, 76, 57, 13}, 0, nullptr},
-    {"Edit9", Distro, Kind::Edit, "", {96, 77, 177, 20}, 21, &Form::Edit9Change},
-    {"Label10", Distro, Kind::RightLabel, "sysop handle: ", {11, 148, 83, 13}, 0, nullptr},
-    {"Edit10", Distro, Kind::Edit, "", {96, 149, 177, 20}, 23, &Form::Edit10Change},
+    {"Label6", Distro, Kind::RightLabel, "bbs name: ", {34, 28, 63, 13}, 0, nullptr, nullptr},
+    {"Edit6", Distro, Kind::Edit, "", {96, 29, 177, 20}, 19, &Form::Edit6Change, "bbs name"},
+    {"Label7", Distro, Kind::RightLabel, "bbs number: ", {21, 52, 74, 13}, 0, nullptr, nullptr},
+    {"Edit7", Distro, Kind::Edit, "", {96, 53, 177, 20}, 20, &Form::Edit7Change, "bbs number"},
+    {"Label9", Distro, Kind::RightLabel, "bbs theme: ", {28, 100, 67, 13}, 0, nullptr, nullptr},
+    {"Edit8", Distro, Kind::Edit, "", {96, 101, 177, 44}, 22, &Form::Edit8Change, "bbs theme"},
+    {"Label8", Distro, Kind::RightLabel, "years op: ", {38, 76, 57, 13}, 0, nullptr, nullptr},
+    {"Edit9", Distro, Kind::Edit, "", {96, 77, 177, 20}, 21, &Form::Edit9Change, "years op"},
+    {"Label10", Distro, Kind::RightLabel, "sysop handle: ", {11, 148, 83, 13}, 0, nullptr, nullptr},
+    {"Edit10", Distro, Kind::Edit, "", {96, 149, 177, 20}, 23, &Form::Edit10Change, "sysop handle"},
 
-    {"Label11", Request, Kind::Label, "Enter info for requested pic...", At(48, 40), 0, nullptr},
-    {"Memo1", Request, Kind::Memo, "", {16, 64, 249, 89}, 24, &Form::Memo1Change},
+    {"Label11", Request, Kind::Label, "Enter info for requested pic...", At(48, 40), 0, nullptr, nullptr},
+    {"Memo1", Request, Kind::Memo, "", {16, 64, 249, 89}, 24, &Form::Memo1Change, "Enter info for requested pic"},
 };
 
 // The dialog's three areas, in its client area of 382 x 217.
@@ -279,6 +279,7 @@ void TOptions_Form::AddEdit(const OptionControl &row, QWidget *group)
     // The text stands at the top of a taller edit, as in the edits of the
     // system's dialogs, not in its middle.
     edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
     KeepOnOneLine(*edit);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = edit;
     connect(edit, &QLineEdit::textChanged, this, row.handler);
@@ -289,6 +290,7 @@ void TOptions_Form::AddMemo(const OptionControl &row, QWidget *group)
     QPlainTextEdit *memo = NewMemo(group);
     memo->setObjectName(QString::fromLatin1(row.name));
     memo->setGeometry(row.place);
+    memo->setAccessibleName(QString::fromLatin1(row.accessibleName));
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = memo;
     connect(memo, &QPlainTextEdit::textChanged, this, row.handler);
 }

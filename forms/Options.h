@@ -35,6 +35,7 @@ struct OptionControl {
     QRect place;            // inside the page's group box; a label's size 0 x 0 means "its text's size"
     int slot;               // the option slot it writes, 1 to 24; 0 for labels
     void (TOptions_Form::*handler)(); // the event handler it calls; null for labels
+    const char *accessibleName; // edits and the memo: the label beside them; null: the caption names it
 };
 
 // The pages of the Options dialog, in order. Each page's name is also its tab

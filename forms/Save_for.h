@@ -70,6 +70,10 @@ inline constexpr QSize SaveFormClientSize{295, 121};
 
 inline constexpr SaveLabel SaveFormLabel{"Label1", "???Save Current Application???", QRect(44, 8, 207, 16)};
 
+// What assistive technology calls the dialog (it shows no caption); its label
+// is read as its description.
+inline constexpr char SaveFormAccessibleName[] = "Save Application";
+
 // The buttons, in tab order.
 inline constexpr std::array<SaveButton, 3> SaveFormButtons{{
     {&TSave_Form::BitBtn1, "BitBtn1", "&Save", QRect(35, 40, 106, 33), SaveGlyph::Yes, ButtonRole::Default,

@@ -1,5 +1,6 @@
 #include "St_form.h"
 
+#include "accessible_window.h"
 #include "field_text.h"
 #include "flow.h"
 #include "sheet.h"
@@ -8,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -66,6 +68,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     setObjectName(QStringLiteral("Main_Form"));
     // Lets tools that drive the program from outside tell its windows apart.
     setWindowRole(objectName());
+    PresentAsWindow(staticMetaObject);
     // The window's own title is never shown; the window system lists the
     // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
@@ -85,11 +88,16 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(row.colour));
         label->setPalette(palette);
+        if (row.description)
+            label->setAccessibleDescription(QString::fromLatin1(row.description));
         this->*row.control = label;
     }
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap(QStringLiteral(":/background.bmp")));
     Cancle->installEventFilter(this);
+    // The shortcut belongs to the label, so that it is dropped with the rest
+    // of the form's input while the form is disabled.
+    Cancle->grabShortcut(QKeySequence(main_form::CloseKey), Qt::WindowShortcut);
 
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const main_form::Edit &row : main_form::Edits) {
@@ -99,6 +107,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         edit->setStyleSheet(QString::fromLatin1(FieldStyle));
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
+        edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
         KeepOnOneLine(*edit, row.upperCase);
         connect(edit, &QLineEdit::textChanged, this, row.change);
         this->*row.control = edit;
@@ -108,6 +117,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Memo1 = NewMemo(this);
     Memo1->setObjectName(QString::fromLatin1(main_form::Memo1.name));
     Memo1->setGeometry(main_form::Memo1.place);
+    Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
     Memo1->setStyleSheet(QString::fromLatin1(FieldStyle));
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TMain_Form::Memo1Change);
     tabOrder.emplace_back(main_form::Memo1.tabOrder, Memo1);
@@ -176,6 +186,11 @@ bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
             CancleClick();
             return true;
         }
+    }
+    // Its shortcut acts as a click.
+    if (watched == Cancle && event->type() == QEvent::Shortcut) {
+        CancleClick();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

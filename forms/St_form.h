@@ -75,6 +75,9 @@ namespace main_form {
 
 inline constexpr QSize ClientSize{524, 420};
 
+// "Close Mivrel" takes no focus; this key does what a click on it does.
+inline constexpr QKeyCombination CloseKey = Qt::CTRL | Qt::Key_Q;
+
 inline constexpr QRgb Aqua = 0x00ffff;
 inline constexpr QRgb Yellow = 0xffff00;
 inline constexpr QRgb White = 0xffffff;
@@ -87,23 +90,26 @@ struct Label {
     Qt::Alignment alignment;
     QRgb colour;
     QLabel *TMain_Form::*control;
+    const char *description; // what assistive technology tells of it beyond its text; null: nothing
 };
 
 inline constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 inline constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
 inline constexpr std::array<Label, 11> Labels{{
-    {"Image1", "", {9, 10, 505, 401}, Centre, 0, &TMain_Form::Image1},
-    {"Label1", "Two Letter Abv: ", {138, 32, 103, 16}, Right, Aqua, &TMain_Form::Label1},
-    {"Label6", "Handle: ", {187, 56, 54, 16}, Right, Aqua, &TMain_Form::Label6},
-    {"Label2", "Name: ", {195, 80, 46, 16}, Right, Aqua, &TMain_Form::Label2},
-    {"Label3", "Address: ", {180, 104, 61, 16}, Right, Aqua, &TMain_Form::Label3},
-    {"Label4", "City/State/Zip: ", {146, 128, 95, 16}, Right, Aqua, &TMain_Form::Label4},
-    {"Label5", "Phone  (Voice/Data): ", {107, 152, 134, 16}, Right, Aqua, &TMain_Form::Label5},
-    {"Label9", "I-Net Address: ", {146, 176, 95, 16}, Right, Aqua, &TMain_Form::Label9},
-    {"Label8", "Why r u special: ", {131, 200, 110, 16}, Right, Aqua, &TMain_Form::Label8},
-    {"Label7", "<- please fill out all fields ->", {172, 296, 180, 16}, Centre, Yellow, &TMain_Form::Label7},
-    {"Cancle", "Close Mivrel", {217, 392, 89, 16}, Qt::AlignLeft | Qt::AlignVCenter, White, &TMain_Form::Cancle},
+    {"Image1", "", {9, 10, 505, 401}, Centre, 0, &TMain_Form::Image1,
+     "Background picture: dark blue fading to purple"},
+    {"Label1", "Two Letter Abv: ", {138, 32, 103, 16}, Right, Aqua, &TMain_Form::Label1, nullptr},
+    {"Label6", "Handle: ", {187, 56, 54, 16}, Right, Aqua, &TMain_Form::Label6, nullptr},
+    {"Label2", "Name: ", {195, 80, 46, 16}, Right, Aqua, &TMain_Form::Label2, nullptr},
+    {"Label3", "Address: ", {180, 104, 61, 16}, Right, Aqua, &TMain_Form::Label3, nullptr},
+    {"Label4", "City/State/Zip: ", {146, 128, 95, 16}, Right, Aqua, &TMain_Form::Label4, nullptr},
+    {"Label5", "Phone  (Voice/Data): ", {107, 152, 134, 16}, Right, Aqua, &TMain_Form::Label5, nullptr},
+    {"Label9", "I-Net Address: ", {146, 176, 95, 16}, Right, Aqua, &TMain_Form::Label9, nullptr},
+    {"Label8", "Why r u special: ", {131, 200, 110, 16}, Right, Aqua, &TMain_Form::Label8, nullptr},
+    {"Label7", "<- please fill out all fields ->", {172, 296, 180, 16}, Centre, Yellow, &TMain_Form::Label7, nullptr},
+    {"Cancle", "Close Mivrel", {217, 392, 89, 16}, Qt::AlignLeft | Qt::AlignVCenter, White, &TMain_Form::Cancle,
+     "Opens the Save dialog. Shortcut: Ctrl+Q"},
 }};
 
 // The single-line fields: each change of one sets its sheet entry.
@@ -117,19 +123,20 @@ struct Edit {
     bool selectsOnEntry;    // selects its whole text when reached by keyboard
     QLineEdit *TMain_Form::*control;
     void (TMain_Form::*change)();
+    const char *accessibleName; // the label beside it, as assistive technology names the field
 };
 
 inline constexpr std::array<Edit, 10> Edits{{
-    {"Edit0", {240, 32, 33, 24}, 0, 1, 2, true, false, &TMain_Form::Edit0, &TMain_Form::Edit0Change},
-    {"Edit1", {240, 56, 225, 24}, 1, 2, 0, false, false, &TMain_Form::Edit1, &TMain_Form::Edit1Change},
-    {"Edit2", {240, 80, 225, 24}, 2, 3, 0, false, false, &TMain_Form::Edit2, &TMain_Form::Edit2Change},
-    {"Edit3", {240, 104, 225, 24}, 3, 4, 0, false, false, &TMain_Form::Edit3, &TMain_Form::Edit3Change},
-    {"Edit4", {240, 128, 129, 24}, 4, 5, 0, false, false, &TMain_Form::Edit4, &TMain_Form::Edit4Change},
-    {"Edit5", {368, 128, 33, 24}, 5, 6, 2, true, false, &TMain_Form::Edit5, &TMain_Form::Edit5Change},
-    {"Edit6", {400, 128, 65, 24}, 6, 7, 5, false, false, &TMain_Form::Edit6, &TMain_Form::Edit6Change},
-    {"Edit7", {240, 152, 113, 24}, 7, 8, 0, false, false, &TMain_Form::Edit7, &TMain_Form::Edit7Change},
-    {"Edit8", {352, 152, 113, 24}, 9, 9, 0, false, false, &TMain_Form::Edit8, &TMain_Form::Edit8Change},
-    {"Edit9", {240, 176, 225, 24}, 10, 11, 0, false, true, &TMain_Form::Edit9, &TMain_Form::Edit9Change},
+    {"Edit0", {240, 32, 33, 24}, 0, 1, 2, true, false, &TMain_Form::Edit0, &TMain_Form::Edit0Change, "Two Letter Abv"},
+    {"Edit1", {240, 56, 225, 24}, 1, 2, 0, false, false, &TMain_Form::Edit1, &TMain_Form::Edit1Change, "Handle"},
+    {"Edit2", {240, 80, 225, 24}, 2, 3, 0, false, false, &TMain_Form::Edit2, &TMain_Form::Edit2Change, "Name"},
+    {"Edit3", {240, 104, 225, 24}, 3, 4, 0, false, false, &TMain_Form::Edit3, &TMain_Form::Edit3Change, "Address"},
+    {"Edit4", {240, 128, 129, 24}, 4, 5, 0, false, false, &TMain_Form::Edit4, &TMain_Form::Edit4Change, "City"},
+    {"Edit5", {368, 128, 33, 24}, 5, 6, 2, true, false, &TMain_Form::Edit5, &TMain_Form::Edit5Change, "State"},
+    {"Edit6", {400, 128, 65, 24}, 6, 7, 5, false, false, &TMain_Form::Edit6, &TMain_Form::Edit6Change, "Zip"},
+    {"Edit7", {240, 152, 113, 24}, 7, 8, 0, false, false, &TMain_Form::Edit7, &TMain_Form::Edit7Change, "Voice Phone"},
+    {"Edit8", {352, 152, 113, 24}, 9, 9, 0, false, false, &TMain_Form::Edit8, &TMain_Form::Edit8Change, "Data Phone"},
+    {"Edit9", {240, 176, 225, 24}, 10, 11, 0, false, true, &TMain_Form::Edit9, &TMain_Form::Edit9Change, "I-Net Address"},
 }};
 
 // The memo, sheet entry 10.
@@ -138,8 +145,9 @@ struct Memo {
     QRect place;
     int tabOrder;
     int entry;
+    const char *accessibleName;
 };
-inline constexpr Memo Memo1{"Memo1", {240, 200, 225, 89}, 11, 10};
+inline constexpr Memo Memo1{"Memo1", {240, 200, 225, 89}, 11, 10, "Why r u special"};
 
 // "&Options": in the tab order, but skipped by tabbing.
 struct Button {

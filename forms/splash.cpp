@@ -1,9 +1,11 @@
 #include "splash.h"
 
+#include "accessible_window.h"
 #include "flow.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -16,6 +18,7 @@ TApp_Form::TApp_Form(QWidget *parent)
     setObjectName(QStringLiteral("App_Form"));
     // Lets tools that drive the program from outside tell its windows apart.
     setWindowRole(objectName());
+    PresentAsWindow(staticMetaObject);
     // The window's own title is never shown; the window system lists the
     // program under its title.
     setWindowTitle(QString::fromLatin1(ProgramTitle));
@@ -26,6 +29,13 @@ TApp_Form::TApp_Form(QWidget *parent)
     Image1->setGeometry(9, 10, 505, 401);
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap(QStringLiteral(":/splash.bmp")));
+    Image1->setAccessibleName(QStringLiteral("Splash picture"));
+    Image1->setAccessibleDescription(
+        QStringLiteral("KELTO Application Generator, click to begin. Return or Space begins as well."));
+    // The picture has the keyboard, so that Return or Space can do what a
+    // click on it does for anyone who does not use a mouse.
+    Image1->setFocusPolicy(Qt::StrongFocus);
+    Image1->setFocus(Qt::OtherFocusReason);
     Image1->installEventFilter(this);
 }
 
@@ -36,13 +46,39 @@ void TApp_Form::Image1Click()
 
 bool TApp_Form::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != Image1)
+        return QWidget::eventFilter(watched, event);
     // Only the picture reacts; the strip of window around it does not.
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease
+    if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && Image1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
         Image1Click();
         return true;
     }
+    // The keys act as on a push button: Return at once, Space when it is let
+    // go after it was pressed here. A key held down acts only once.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!plain || key->isAutoRepeat())
+            return QWidget::eventFilter(watched, event);
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && press) {
+            Image1Click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Space) {
+            if (press) {
+                spacePressed_ = true;
+            } else if (spacePressed_) {
+                spacePressed_ = false;
+                Image1Click();
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut)
+        spacePressed_ = false;
     return QWidget::eventFilter(watched, event);
 }
 

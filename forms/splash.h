@@ -19,6 +19,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool spacePressed_ = false; // Space went down on the picture
 };
 
 } // namespace kelto

@@ -1,0 +1,63 @@
+"""Prints what a screen reader finds of a running program: a11y_tree.py PID [WINDOW]
+
+Reads the program's accessible tree from the accessibility bus (AT-SPI) and
+prints every window that is shown, or only the windows named WINDOW, with the
+controls in them that are shown: one line each, indented by depth, the role,
+the name in quotes, the description in quotes where there is one, and
+"[focused]" where the control has the keyboard; a text control's own parts
+are left out. Exits 1 while the program is not (yet) on the bus.
+"""
+
+import sys
+
+import pyatspi
+
+
+def shown(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def line(node, depth):
+    text = f'{"  " * depth}{node.getRoleName()} "{node.name}"'
+    if node.description:
+        text += f' "{node.description}"'
+    if node.getState().contains(pyatspi.STATE_FOCUSED):
+        text += " [focused]"
+    return text
+
+
+def walk(node, depth, out):
+    out.append(line(node, depth))
+    # A text control is read as a whole; what Qt shows below it (the memo's
+    # viewport) is of no use to a screen reader.
+    if node.getRole() == pyatspi.ROLE_TEXT:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None and shown(child):
+            walk(child, depth + 1, out)
+
+
+def main():
+    pid = int(sys.argv[1])
+    wanted = sys.argv[2] if len(sys.argv) > 2 else None
+    desktop = pyatspi.Registry.getDesktop(0)
+    program = None
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            program = app
+    if program is None:
+        print(f"no program with pid {pid} on the accessibility bus", file=sys.stderr)
+        return 1
+    out = []
+    for i in range(program.childCount):
+        window = program.getChildAtIndex(i)
+        if window is not None and shown(window) and wanted in (None, window.name):
+            walk(window, 0, out)
+    print("\n".join(out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

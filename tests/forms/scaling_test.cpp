@@ -1,0 +1,314 @@
+// The windows on a screen scaled twice (the test runs with QT_SCALE_FACTOR=2):
+// each window twice its size in the screen's pixels, every control at twice
+// its place, its text still whole, and the pictures smoothly scaled to the
+// screen's pixels.
+
+#include "Info_for.h"
+#include "Options.h"
+#include "Save_for.h"
+#include "St_form.h"
+#include "flow.h"
+#include "folder_platform.h"
+#include "sheet.h"
+#include "splash.h"
+#include "window_test.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+using kelto::App_Form;
+using kelto::Info_Form;
+using kelto::Main_Form;
+using kelto::Options_Form;
+using kelto::Save_Form;
+
+namespace {
+
+constexpr int Scale = 2;
+
+QWidget *WindowNamed(const QString &name)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+// The window as the screen shows it, in the screen's pixels.
+QImage Shot(QWidget *window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The control's place in its window, in the screen's pixels.
+QRect DevicePlace(const QWidget *control)
+{
+    const QRect logical(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+    const qreal ratio = control->window()->devicePixelRatioF();
+    return {qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
+            qRound(logical.height() * ratio)};
+}
+
+// The mean difference of the two images of one size, per colour channel.
+double MeanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+class ScalingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        platform_ = std::make_unique<kelto::test::FolderPlatform>(folder_->path().toStdString());
+        application_ = std::make_unique<kelto::Application>();
+        windows_ = std::make_unique<kelto::Windows>(*application_, *platform_);
+        for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
+            w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Info_Form));
+    }
+
+    void cleanup()
+    {
+        windows_.reset();
+        application_.reset();
+        platform_.reset();
+        folder_.reset();
+    }
+
+    void windowSizes_data();
+    void windowSizes();
+    void controlPlaces_data();
+    void controlPlaces();
+    void fieldsDrawnAtTheirPlaces();
+    void textsWhole_data();
+    void textsWhole();
+    void picturesSmooth_data();
+    void picturesSmooth();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<kelto::test::FolderPlatform> platform_;
+    std::unique_ptr<kelto::Application> application_;
+    std::unique_ptr<kelto::Windows> windows_;
+};
+
+void ScalingTest::windowSizes_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("splash") << "App_Form" << QSize(524, 421);
+    QTest::newRow("applicant form") << "Main_Form" << QSize(524, 420);
+    QTest::newRow("Options dialog") << "Options_Form" << QSize(382, 217);
+    QTest::newRow("Save dialog") << "Save_Form" << QSize(295, 121);
+    QTest::newRow("notice") << "Info_Form" << QSize(183, 79);
+}
+
+// Each window keeps its size in the program's own units and covers twice as
+// many of the screen's pixels each way.
+void ScalingTest::windowSizes()
+{
+    QFETCH(QString, window);
+    QFETCH(QSize, size);
+    QWidget *w = WindowNamed(window);
+    QCOMPARE(w->devicePixelRatioF(), qreal(Scale));
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->grab().size(), size * Scale);
+}
+
+void ScalingTest::controlPlaces_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place"); // in the window, at a scale of 1
+    auto row = [](const char *window, const char *control, QRect place) {
+        QTest::addRow("%s %s", window, control) << QString::fromLatin1(window) << QString::fromLatin1(control)
+                                                << place;
+    };
+    row("App_Form", "Image1", {9, 10, 505, 401});
+    for (const auto &label : kelto::main_form::Labels)
+        row("Main_Form", label.name, label.place);
+    for (const auto &edit : kelto::main_form::Edits)
+        row("Main_Form", edit.name, edit.place);
+    row("Main_Form", "Memo1", kelto::main_form::Memo1.place);
+    row("Main_Form", "Button1", kelto::main_form::Button1.place);
+    row("Options_Form", "Notebook", {0, 0, 297, 196});
+    row("Options_Form", "OKBtn", {297 + 1, 12, 77, 27});
+    row("Options_Form", "TabSet", {0, 196, 382, 21});
+    // The controls of the first page, inside its group box at 8, 8.
+    for (const kelto::OptionControl &control : kelto::OptionControls()) {
+        if (control.page == 0 && control.kind == kelto::OptionControlKind::CheckBox)
+            row("Options_Form", control.name, control.place.translated(8, 8));
+    }
+    row("Save_Form", kelto::SaveFormLabel.name, kelto::SaveFormLabel.place);
+    for (const kelto::SaveButton &button : kelto::SaveFormButtons)
+        row("Save_Form", button.name, button.place);
+    row("Info_Form", kelto::InfoFormLabel.name, kelto::InfoFormLabel.place);
+    row("Info_Form", kelto::InfoFormButton.name, kelto::InfoFormButton.place);
+}
+
+// Every control stands at twice its place, twice its size.
+void ScalingTest::controlPlaces()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    auto *w = WindowNamed(window)->findChild<QWidget *>(control);
+    QVERIFY(w);
+    QCOMPARE(DevicePlace(w), QRect(place.topLeft() * Scale, place.size() * Scale));
+}
+
+// The blue fields are drawn where they stand: the inside of each at twice
+// its place is blue, their flat border twice as thick, and the picture
+// around them is not.
+void ScalingTest::fieldsDrawnAtTheirPlaces()
+{
+    const QImage shot = Shot(Main_Form);
+    const QRgb blue = qRgb(0, 0, 255);
+    std::vector<QRect> places;
+    for (const auto &edit : kelto::main_form::Edits)
+        places.push_back(edit.place);
+    places.push_back(kelto::main_form::Memo1.place);
+    long long blueInside = 0;
+    for (const QRect &place : places) {
+        const QRect device(place.topLeft() * Scale, place.size() * Scale);
+        const QRect inside = device.adjusted(Scale, Scale, -Scale, -Scale); // within the border
+        QCOMPARE(shot.pixel(inside.topLeft()), blue);
+        QCOMPARE(shot.pixel(inside.bottomRight()), blue);
+        QVERIFY(shot.pixel(device.topLeft()) != blue);            // the border
+        QVERIFY(shot.pixel(device.topLeft() + QPoint(1, 1)) != blue); // two pixels thick
+        blueInside += static_cast<long long>(inside.width()) * inside.height();
+    }
+    // Nothing else on the form is blue: all the blue there is lies in the
+    // fields (the caret and the empty fields' text take none of it).
+    long long blueAll = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            blueAll += shot.pixel(x, y) == blue;
+    QVERIFY2(blueAll <= blueInside && blueAll > blueInside * 99 / 100,
+             qPrintable(QStringLiteral("%1 blue pixels, %2 inside the fields").arg(blueAll).arg(blueInside)));
+}
+
+void ScalingTest::textsWhole_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *window : {"Main_Form", "Options_Form", "Save_Form", "Info_Form"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+// No text is cut: each label's text fits inside it, each check box's box and
+// caption inside the check box, each button's glyph and caption inside the
+// button, and each tab's caption inside its tab and the strip.
+void ScalingTest::textsWhole()
+{
+    QFETCH(QString, window);
+    QWidget *w = WindowNamed(window);
+    // The dialogs belong to the applicant form: each window's own controls only.
+    const auto own = [w](const QWidget *control) { return control->window() == w; };
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        if (!own(label) || label->text().isEmpty())
+            continue;
+        const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+        QVERIFY2(text.width() <= label->contentsRect().width() && text.height() <= label->contentsRect().height(),
+                 qPrintable(label->objectName() + ": " + label->text()));
+    }
+    for (QCheckBox *box : w->findChildren<QCheckBox *>()) {
+        if (!own(box))
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const QSize text = box->fontMetrics().size(Qt::TextSingleLine, box->text());
+        QVERIFY2(box->rect().contains(caption) && text.width() <= caption.width() && text.height() <= caption.height(),
+                 qPrintable(box->text()));
+    }
+    for (QPushButton *button : w->findChildren<QPushButton *>()) {
+        if (!own(button))
+            continue;
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        const int glyph = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const int frame = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(caption) + glyph + frame <= button->width(),
+                 qPrintable(caption));
+        QVERIFY2(button->fontMetrics().height() <= button->height(), qPrintable(caption));
+    }
+    for (QTabBar *tabs : w->findChildren<QTabBar *>()) {
+        if (!own(tabs))
+            continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            // The caption stands in the middle of its tab, inside the strip
+            // (the tab's frame may run on below the strip's edge).
+            const QSize text = tabs->fontMetrics().size(Qt::TextSingleLine, tabs->tabText(i));
+            const QRect caption = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, text, tabs->tabRect(i));
+            QVERIFY2(tabs->tabRect(i).contains(caption) && tabs->rect().contains(caption),
+                     qPrintable(tabs->tabText(i)));
+        }
+    }
+}
+
+void ScalingTest::picturesSmooth_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("splash") << "App_Form" << ":/splash.bmp";
+    QTest::newRow("applicant form") << "Main_Form" << ":/background.bmp";
+}
+
+// A picture is stretched over all the screen's pixels of its place, and
+// smoothly: it shows what a smooth scaling of the picture to that size
+// gives, far closer than the blocks a nearest-pixel scaling makes.
+void ScalingTest::picturesSmooth()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, file);
+    auto *picture = WindowNamed(window)->findChild<QLabel *>(QStringLiteral("Image1"));
+    QVERIFY(picture);
+    // The picture with nothing over it: the fields of the form are left out.
+    QImage shown(picture->size() * Scale, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(Scale);
+    {
+        QPainter painter(&shown);
+        picture->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+    shown.setDevicePixelRatio(1);
+
+    const QImage source = QImage(file).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(source.size(), QSize(300, 225));
+    const QImage smooth = source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage blocky = source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const double toSmooth = MeanDifference(shown, smooth);
+    const double toBlocky = MeanDifference(shown, blocky);
+    QVERIFY2(toSmooth < 1.0 && toSmooth * 3 < toBlocky,
+             qPrintable(QStringLiteral("differs from smooth by %1, from blocky by %2").arg(toSmooth).arg(toBlocky)));
+}
+
+KELTO_WINDOW_TEST_MAIN(ScalingTest)
+#include "scaling_test.moc"
