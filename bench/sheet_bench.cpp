@@ -6,6 +6,7 @@
 #include "budget.h"
 
 #include "application_file.h"
+#include "forwarding_platform.h"
 #include "platform.h"
 #include "sheet.h"
 
@@ -48,33 +49,6 @@ Folder &TheFolder()
     static Folder folder;
     return folder;
 }
-
-// The machine's own platform with the program "in" the folder.
-class FolderPlatform final : public Platform {
-public:
-    explicit FolderPlatform(const std::string &folder) : executable_(folder + "/kelto") {}
-    int ExecutablePath(std::string &path) override
-    {
-        path = executable_;
-        return 0;
-    }
-    int Inspect(const std::string &path, PathInfo &info) override { return system_.Inspect(path, info); }
-    int CreateNew(const std::string &path, int &file) override { return system_.CreateNew(path, file); }
-    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
-    {
-        return system_.Write(file, data, size, written);
-    }
-    int SetMode(int file, unsigned mode) override { return system_.SetMode(file, mode); }
-    int Flush(int file) override { return system_.Flush(file); }
-    int Close(int file) override { return system_.Close(file); }
-    int Rename(const std::string &from, const std::string &to) override { return system_.Rename(from, to); }
-    int Remove(const std::string &path) override { return system_.Remove(path); }
-    int FlushFolder(const std::string &folder) override { return system_.FlushFolder(folder); }
-
-private:
-    Platform &system_ = SystemPlatform();
-    std::string executable_;
-};
 
 // Every field and slot filled, texts at their longest.
 Application FullSheet()
@@ -120,7 +94,8 @@ BENCHMARK(CommitOptionsAll24);
 void SaveApplicationFull(benchmark::State &state)
 {
     const Application application = FullSheet();
-    FolderPlatform platform(TheFolder().path);
+    // The machine's own platform, with the program "in" the folder.
+    test::ForwardingPlatform platform(TheFolder().path + "/kelto");
     for (auto _ : state) {
         if (SaveApplication(application, platform) != SaveResult::Saved)
             state.SkipWithError("not saved");

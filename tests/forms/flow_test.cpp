@@ -7,7 +7,7 @@
 #include "Save_for.h"
 #include "St_form.h"
 #include "flow.h"
-#include "folder_platform.h"
+#include "forwarding_platform.h"
 #include "sheet.h"
 #include "splash.h"
 #include "user_input.h"
@@ -103,7 +103,7 @@ private slots:
     {
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
-        platform_ = std::make_unique<kelto::test::FolderPlatform>(folder_->path().toStdString());
+        platform_ = std::make_unique<kelto::test::ForwardingPlatform>(folder_->path().toStdString() + "/kelto");
         application_ = std::make_unique<kelto::Application>();
         windows_ = std::make_unique<kelto::Windows>(*application_, *platform_);
         kelto::window::Show(App_Form);
@@ -346,7 +346,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<kelto::test::FolderPlatform> platform_;
+    std::unique_ptr<kelto::test::ForwardingPlatform> platform_;
     std::unique_ptr<kelto::Application> application_;
     std::unique_ptr<kelto::Windows> windows_;
 };

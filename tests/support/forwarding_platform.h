@@ -1,0 +1,107 @@
+#pragma once
+
+// The machine's own platform for tests, benchmarks and fuzz targets: every
+// call goes to the real files, but the program's own path is made up, so
+// that the application file lands in a folder of the caller's. A fake that
+// derives from it sees each call before it is made, and may fail it, and
+// after it is made.
+
+#include "platform.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kelto::test {
+
+class ForwardingPlatform : public Platform {
+public:
+    explicit ForwardingPlatform(std::string executablePath) : executablePath_(std::move(executablePath)) {}
+
+    // Every Write writes at most `limit` bytes; 0 makes it write nothing,
+    // and answer success, as a full disk may.
+    void LimitWrites(std::size_t limit) { writeLimit_ = limit; }
+
+    int ExecutablePath(std::string &path) override
+    {
+        return Forward("ExecutablePath", nullptr, [&] {
+            path = executablePath_;
+            return 0;
+        });
+    }
+    int Inspect(const std::string &path, PathInfo &info) override
+    {
+        info = PathInfo();
+        return Forward("Inspect", &path, [&] { return system_.Inspect(path, info); });
+    }
+    int CreateNew(const std::string &path, int &file) override
+    {
+        return Forward("CreateNew", &path, [&] { return system_.CreateNew(path, file); });
+    }
+    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
+    {
+        written = 0;
+        return Forward("Write", nullptr,
+                       [&] { return system_.Write(file, data, std::min(size, writeLimit_), written); });
+    }
+    int SetMode(int file, unsigned mode) override
+    {
+        return Forward("SetMode", nullptr, [&] { return system_.SetMode(file, mode); });
+    }
+    int Flush(int file) override
+    {
+        return Forward("Flush", nullptr, [&] { return system_.Flush(file); });
+    }
+    int Close(int file) override
+    {
+        // A close that fails has still given the file up, as on Linux.
+        const int error = Before("Close", nullptr);
+        const int closed = system_.Close(file);
+        if (error)
+            return error;
+        After("Close");
+        return closed;
+    }
+    int Rename(const std::string &from, const std::string &to) override
+    {
+        return Forward("Rename", &from, [&] { return system_.Rename(from, to); });
+    }
+    int Remove(const std::string &path) override
+    {
+        return Forward("Remove", &path, [&] { return system_.Remove(path); });
+    }
+    int FlushFolder(const std::string &folder) override
+    {
+        return Forward("FlushFolder", &folder, [&] { return system_.FlushFolder(folder); });
+    }
+
+protected:
+    // Called before every call with its name ("CreateNew") and the path it
+    // is given (for Rename the one it renames, null for a call that takes
+    // none). An answer other than 0 fails the call with that error number
+    // before it reaches the system, except that a failed Close still closes
+    // the file.
+    virtual int Before(std::string_view /*call*/, const std::string * /*path*/) { return 0; }
+    // Called once the system has made a call that Before let through.
+    virtual void After(std::string_view /*call*/) {}
+
+private:
+    template <class Action>
+    int Forward(std::string_view call, const std::string *path, Action &&action)
+    {
+        if (const int error = Before(call, path))
+            return error;
+        const int result = action();
+        After(call);
+        return result;
+    }
+
+    Platform &system_ = SystemPlatform();
+    std::string executablePath_;
+    std::size_t writeLimit_ = std::numeric_limits<std::size_t>::max();
+};
+
+} // namespace kelto::test
