@@ -12,6 +12,7 @@
 // the way of a new one. The test checks that it is left alone.
 
 #include "application_file.h"
+#include "forwarding_platform.h"
 #include "platform.h"
 #include "sheet.h"
 #include "test_support.h"
@@ -24,6 +25,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/wait.h>
@@ -45,80 +47,35 @@ enum class When { Before, After };
 // go in pieces of at most 50 bytes, so that a save can be killed halfway
 // through its content. With killAt set, the process kills itself at that
 // call, first telling `report` which call it was.
-class KillingPlatform final : public Platform {
+class KillingPlatform final : public test::ForwardingPlatform {
 public:
-    KillingPlatform(std::string folder, int killAt, When when, int report)
-        : executable_(std::move(folder) + "/kelto"), killAt_(killAt), when_(when), report_(report)
+    KillingPlatform(const std::string &folder, int killAt, When when, int report)
+        : ForwardingPlatform(folder + "/kelto"), killAt_(killAt), when_(when), report_(report)
     {
-    }
-
-    int ExecutablePath(std::string &path) override
-    {
-        return Call("ExecutablePath", [&] {
-            path = executable_;
-            return 0;
-        });
-    }
-    int Inspect(const std::string &path, PathInfo &info) override
-    {
-        return Call("Inspect", [&] { return system_.Inspect(path, info); });
-    }
-    int CreateNew(const std::string &path, int &file) override
-    {
-        return Call("CreateNew", [&] { return system_.CreateNew(path, file); });
-    }
-    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
-    {
-        return Call("Write", [&] { return system_.Write(file, data, std::min<std::size_t>(size, 50), written); });
-    }
-    int SetMode(int file, unsigned mode) override
-    {
-        return Call("SetMode", [&] { return system_.SetMode(file, mode); });
-    }
-    int Flush(int file) override
-    {
-        return Call("Flush", [&] { return system_.Flush(file); });
-    }
-    int Close(int file) override
-    {
-        return Call("Close", [&] { return system_.Close(file); });
-    }
-    int Rename(const std::string &from, const std::string &to) override
-    {
-        return Call("Rename", [&] { return system_.Rename(from, to); });
-    }
-    int Remove(const std::string &path) override
-    {
-        return Call("Remove", [&] { return system_.Remove(path); });
-    }
-    int FlushFolder(const std::string &folder) override
-    {
-        return Call("FlushFolder", [&] { return system_.FlushFolder(folder); });
+        LimitWrites(50);
     }
 
 private:
-    template <class Action>
-    int Call(const char *name, Action &&action)
+    int Before(std::string_view call, const std::string *) override
     {
-        const bool dies = ++calls_ == killAt_;
-        if (dies && when_ == When::Before)
-            Die(name);
-        const int result = action();
-        if (dies)
-            Die(name);
-        return result;
+        if (++calls_ == killAt_ && when_ == When::Before)
+            Die(call);
+        return 0;
+    }
+    void After(std::string_view call) override
+    {
+        if (calls_ == killAt_ && when_ == When::After)
+            Die(call);
     }
 
-    [[noreturn]] void Die(const char *name) const
+    [[noreturn]] void Die(std::string_view call) const
     {
-        const std::string line = std::string(name) + "\n";
+        const std::string line = std::string(call) + "\n";
         [[maybe_unused]] const ssize_t n = ::write(report_, line.data(), line.size());
         ::raise(SIGKILL);
         ::_exit(99); // not reached
     }
 
-    Platform &system_ = SystemPlatform();
-    std::string executable_;
     int killAt_;
     When when_;
     int report_;
