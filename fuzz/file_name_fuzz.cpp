@@ -7,11 +7,13 @@
 #include "fuzz_support.h"
 
 #include "application_file.h"
+#include "forwarding_platform.h"
 #include "platform.h"
 #include "sheet.h"
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kelto::fuzz {
@@ -41,54 +43,37 @@ bool DirectlyIn(const std::string &path, const std::string &prefix)
 // file at the target, refuses the temporary file (EROFS) after checking
 // where it was to be made, and stops the run on any other call. With
 // `noCalls` every call at all stops the run.
-class StoppingPlatform final : public Platform {
+class StoppingPlatform final : public test::ForwardingPlatform {
 public:
     StoppingPlatform(std::string executablePath, std::string prefix, bool noCalls)
-        : executablePath_(std::move(executablePath)), prefix_(std::move(prefix)), noCalls_(noCalls)
+        : ForwardingPlatform(std::move(executablePath)), prefix_(std::move(prefix)), noCalls_(noCalls)
     {
     }
-
-    int ExecutablePath(std::string &path) override
-    {
-        Called("ExecutablePath");
-        path = executablePath_;
-        return 0;
-    }
-    int Inspect(const std::string &path, PathInfo &info) override
-    {
-        Called("Inspect");
-        FUZZ_REQUIRE(DirectlyIn(path, prefix_), "the target lies outside the program's folder: " + Visible(path));
-        info = PathInfo();
-        return ENOENT;
-    }
-    int CreateNew(const std::string &path, int &) override
-    {
-        Called("CreateNew");
-        FUZZ_REQUIRE(DirectlyIn(path, prefix_), "a file would be created outside the program's folder: " + Visible(path));
-        created = true;
-        return EROFS;
-    }
-    int Write(int, const char *, std::size_t, std::size_t &) override { Unexpected("Write"); }
-    int SetMode(int, unsigned) override { Unexpected("SetMode"); }
-    int Flush(int) override { Unexpected("Flush"); }
-    int Close(int) override { Unexpected("Close"); }
-    int Rename(const std::string &, const std::string &) override { Unexpected("Rename"); }
-    int Remove(const std::string &) override { Unexpected("Remove"); }
-    int FlushFolder(const std::string &) override { Unexpected("FlushFolder"); }
 
     bool created = false;
 
 private:
-    void Called(const char *call) const
+    // Every call but the one for the program's path is answered here: none
+    // reaches the system.
+    int Before(std::string_view call, const std::string *path) override
     {
         FUZZ_REQUIRE(!noCalls_, std::string(call) + " was called for a refused abbreviation");
-    }
-    [[noreturn]] void Unexpected(const char *call) const
-    {
+        if (call == "ExecutablePath")
+            return 0;
+        if (call == "Inspect") {
+            FUZZ_REQUIRE(DirectlyIn(*path, prefix_),
+                         "the target lies outside the program's folder: " + Visible(*path));
+            return ENOENT;
+        }
+        if (call == "CreateNew") {
+            FUZZ_REQUIRE(DirectlyIn(*path, prefix_),
+                         "a file would be created outside the program's folder: " + Visible(*path));
+            created = true;
+            return EROFS;
+        }
         Fail(std::string(call) + " was called after the temporary file was refused");
     }
 
-    std::string executablePath_;
     std::string prefix_;
     bool noCalls_;
 };

@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 
 #include "application_file.h"
+#include "forwarding_platform.h"
 #include "platform.h"
 #include "sheet.h"
 
@@ -21,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <stdlib.h>
@@ -113,43 +115,19 @@ Folders &TheFolders()
 // else stops the run. The program's own path is made up to lie in that
 // folder. Nothing is forced to disk, which only slows the run down; what a
 // crash does to the file is the crash test's matter.
-class FolderPlatform final : public Platform {
+class FolderPlatform final : public test::ForwardingPlatform {
 public:
-    explicit FolderPlatform(std::string folder) : folder_(std::move(folder)), prefix_(folder_ + "/") {}
+    explicit FolderPlatform(std::string folder)
+        : ForwardingPlatform(folder + "/kelto"), folder_(std::move(folder)), prefix_(folder_ + "/")
+    {
+    }
 
-    int ExecutablePath(std::string &path) override
-    {
-        path = prefix_ + "kelto";
-        return 0;
-    }
-    int Inspect(const std::string &path, PathInfo &info) override
-    {
-        Inside(path, "Inspect");
-        return system_.Inspect(path, info);
-    }
-    int CreateNew(const std::string &path, int &file) override
-    {
-        Inside(path, "CreateNew");
-        return system_.CreateNew(path, file);
-    }
-    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
-    {
-        return system_.Write(file, data, size, written);
-    }
-    int SetMode(int file, unsigned mode) override { return system_.SetMode(file, mode); }
-    int Flush(int) override { return 0; }
-    int Close(int file) override { return system_.Close(file); }
     int Rename(const std::string &from, const std::string &to) override
     {
-        Inside(from, "Rename");
         Inside(to, "Rename");
-        return system_.Rename(from, to);
+        return ForwardingPlatform::Rename(from, to);
     }
-    int Remove(const std::string &path) override
-    {
-        Inside(path, "Remove");
-        return system_.Remove(path);
-    }
+    int Flush(int) override { return 0; }
     int FlushFolder(const std::string &folder) override
     {
         FUZZ_REQUIRE(folder == folder_ || folder == prefix_, "the folder flushed is " + Visible(folder));
@@ -157,8 +135,15 @@ public:
     }
 
 private:
+    int Before(std::string_view call, const std::string *path) override
+    {
+        if (path)
+            Inside(*path, call);
+        return 0;
+    }
+
     // A name directly in the folder: the prefix, then a name with no "/".
-    void Inside(const std::string &path, const char *call) const
+    void Inside(const std::string &path, std::string_view call) const
     {
         const bool inside = path.size() > prefix_.size() && path.compare(0, prefix_.size(), prefix_) == 0 &&
                             path.find('/', prefix_.size()) == std::string::npos &&
@@ -166,7 +151,6 @@ private:
         FUZZ_REQUIRE(inside, std::string(call) + " outside the folder: " + Visible(path));
     }
 
-    Platform &system_ = SystemPlatform();
     std::string folder_;
     std::string prefix_;
 };
