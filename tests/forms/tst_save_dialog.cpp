@@ -8,6 +8,7 @@
 #include "Save_for.h"
 #include "St_form.h"
 #include "application_file.h"
+#include "faulty_platform.h"
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
@@ -29,73 +30,11 @@
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <string>
 
 using namespace kelto;
 
 namespace {
-
-// --- The operating system, with a chosen call failing ----------------------
-
-enum class Call { CreateNew, Write, Close };
-
-// The machine's own platform, except that the program seems to live in a
-// folder of the test's and that one kind of call can be made to fail with a
-// chosen error number until Heal().
-class TestPlatform : public Platform {
-public:
-    explicit TestPlatform(std::string folder) : folder_(std::move(folder)) {}
-
-    void Fail(Call call, int error)
-    {
-        failing_ = call;
-        error_ = error;
-    }
-    void Heal() { failing_.reset(); }
-    int creations() const { return creations_; }
-
-    int ExecutablePath(std::string &path) override
-    {
-        path = folder_ + "/kelto";
-        return 0;
-    }
-    int Inspect(const std::string &path, PathInfo &info) override { return system().Inspect(path, info); }
-    int CreateNew(const std::string &path, int &file) override
-    {
-        ++creations_;
-        if (failing_ == Call::CreateNew)
-            return error_;
-        return system().CreateNew(path, file);
-    }
-    int Write(int file, const char *data, std::size_t size, std::size_t &written) override
-    {
-        if (failing_ == Call::Write) {
-            written = 0;
-            return error_;
-        }
-        return system().Write(file, data, size, written);
-    }
-    int SetMode(int file, unsigned mode) override { return system().SetMode(file, mode); }
-    int Flush(int file) override { return system().Flush(file); }
-    int Close(int file) override
-    {
-        // The descriptor is gone after a failed close as after a good one.
-        const int result = system().Close(file);
-        return failing_ == Call::Close ? error_ : result;
-    }
-    int Rename(const std::string &from, const std::string &to) override { return system().Rename(from, to); }
-    int Remove(const std::string &path) override { return system().Remove(path); }
-    int FlushFolder(const std::string &folder) override { return system().FlushFolder(folder); }
-
-private:
-    static Platform &system() { return SystemPlatform(); }
-
-    std::string folder_;
-    std::optional<Call> failing_;
-    int error_ = 0;
-    int creations_ = 0;
-};
 
 // --- What the user enters, and the file it gives --------------------------
 
@@ -241,7 +180,9 @@ QImage GlyphImage(const QIcon &icon)
 
 struct Program {
     QTemporaryDir folder;
-    TestPlatform platform{folder.path().toStdString()};
+    // The machine's own platform, the program seeming to live in the folder,
+    // with a kind of call made to fail until it is healed.
+    test::FaultyPlatform platform{folder.path().toStdString() + "/kelto"};
     Application application;
     Windows windows{application, platform};
 
@@ -284,7 +225,6 @@ enum class NoticeWay { OkClick, Enter, WindowClose, Escape };
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(Way)
 Q_DECLARE_METATYPE(NoticeWay)
-Q_DECLARE_METATYPE(Call)
 
 class SaveDialogTest : public QObject {
     Q_OBJECT
@@ -659,7 +599,7 @@ private slots:
         QVERIFY(Info_Form->isVisible());
         QVERIFY(!Save_Form->isVisible());
         QCOMPARE(program->files(), QStringList{});
-        QCOMPARE(program->platform.creations(), 0);
+        QCOMPARE(program->platform.CallsOf("CreateNew"), 0);
 
         QVERIFY(BecomesActive(Info_Form));
         Key(Qt::Key_Return);
@@ -674,32 +614,32 @@ private slots:
 
     void aFailedWrite_isReported_andARetryWritesTheWholeFile_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("call");
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("message");
         QTest::addColumn<Way>("way");
 
-        QTest::newRow("creation refused") << Call::CreateNew << EACCES << "File access denied." << Way::SaveClick;
-        QTest::newRow("creation refused, Enter") << Call::CreateNew << EACCES << "File access denied."
+        QTest::newRow("creation refused") << "CreateNew" << EACCES << "File access denied." << Way::SaveClick;
+        QTest::newRow("creation refused, Enter") << "CreateNew" << EACCES << "File access denied."
                                                  << Way::SaveEnter;
-        QTest::newRow("creation refused, Alt+S") << Call::CreateNew << EACCES << "File access denied."
+        QTest::newRow("creation refused, Alt+S") << "CreateNew" << EACCES << "File access denied."
                                                  << Way::SaveAlt;
-        QTest::newRow("folder gone") << Call::CreateNew << ENOENT << "Invalid filename." << Way::SaveClick;
-        QTest::newRow("too many files open") << Call::CreateNew << EMFILE << "Too many open files."
+        QTest::newRow("folder gone") << "CreateNew" << ENOENT << "Invalid filename." << Way::SaveClick;
+        QTest::newRow("too many files open") << "CreateNew" << EMFILE << "Too many open files."
                                              << Way::SaveClick;
-        QTest::newRow("disk full") << Call::Write << ENOSPC << "Disk full." << Way::SaveClick;
-        QTest::newRow("close fails") << Call::Close << EIO << "I/O error 5." << Way::SaveClick;
+        QTest::newRow("disk full") << "Write" << ENOSPC << "Disk full." << Way::SaveClick;
+        QTest::newRow("close fails") << "Close" << EIO << "I/O error 5." << Way::SaveClick;
     }
 
     void aFailedWrite_isReported_andARetryWritesTheWholeFile()
     {
-        QFETCH(Call, call);
+        QFETCH(QString, call);
         QFETCH(int, error);
         QFETCH(QString, message);
         QFETCH(Way, way);
 
         QVERIFY(typeFields());
-        program->platform.Fail(call, error);
+        program->platform.FailEvery(call.toStdString(), error);
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([way] { press(way); }, buttonOf(way)), StillRunning);
         QVERIFY(!QTest::currentTestFailed());
@@ -716,10 +656,10 @@ private slots:
         QVERIFY(!program->files().contains("AB_KELTO.APP"));
 
         // While the report is up, the Save dialog takes no click.
-        const int creations = program->platform.creations();
+        const int creations = program->platform.CallsOf("CreateNew");
         QTest::mouseClick(Save_Form->windowHandle(), Qt::LeftButton, {},
                           Save_Form->BitBtn1->geometry().center());
-        QCOMPARE(program->platform.creations(), creations);
+        QCOMPARE(program->platform.CallsOf("CreateNew"), creations);
         QCOMPARE(ErrorReportCount(), 1);
 
         // Enter answers the report and leaves the keyboard on the Save
@@ -759,7 +699,7 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Invalid filename."));
         QCOMPARE(program->files(), QStringList{});
-        QCOMPARE(program->platform.creations(), 0);
+        QCOMPARE(program->platform.CallsOf("CreateNew"), 0);
         QVERIFY(Save_Form->isVisible());
         QVERIFY(window::IsDisabled(mainForm()));
 
