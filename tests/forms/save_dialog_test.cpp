@@ -716,4 +716,4 @@ private slots:
 };
 
 KELTO_WINDOW_TEST_MAIN(SaveDialogTest)
-#include "tst_save_dialog.moc"
+#include "save_dialog_test.moc"
