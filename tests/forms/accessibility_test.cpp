@@ -2,41 +2,21 @@
 // interfaces: the role, name and description of every control, found by
 // walking each window's accessible tree as a screen reader does.
 
-#include "Info_for.h"
-#include "Options.h"
-#include "Save_for.h"
-#include "St_form.h"
-#include "flow.h"
-#include "forwarding_platform.h"
-#include "sheet.h"
-#include "splash.h"
+#include "program_fixture.h"
 #include "window_test.h"
 
 #include <QAccessible>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-using kelto::App_Form;
-using kelto::Info_Form;
-using kelto::Main_Form;
-using kelto::Options_Form;
-using kelto::Save_Form;
+using kelto::test::WindowNamed;
 
 namespace {
 
 using Role = QAccessible::Role;
-
-QWidget *WindowNamed(const QString &name)
-{
-    for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
-        if (w->objectName() == name)
-            return w;
-    return nullptr;
-}
 
 // Calls visit for every interface below the window's, depth first, with the
 // interface and its key: its object's name, or for a child without an object
@@ -92,20 +72,11 @@ class AccessibilityTest : public QObject {
 private slots:
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        platform_ = std::make_unique<kelto::test::ForwardingPlatform>(folder_->path().toStdString() + "/kelto");
-        application_ = std::make_unique<kelto::Application>();
-        windows_ = std::make_unique<kelto::Windows>(*application_, *platform_);
+        program_ = std::make_unique<kelto::test::Program<>>();
+        QVERIFY(program_->folder.isValid());
     }
 
-    void cleanup()
-    {
-        windows_.reset();
-        application_.reset();
-        platform_.reset();
-        folder_.reset();
-    }
+    void cleanup() { program_.reset(); }
 
     void controls_data();
     void controls();
@@ -113,10 +84,7 @@ private slots:
     void everyControlNamedApart();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<kelto::test::ForwardingPlatform> platform_;
-    std::unique_ptr<kelto::Application> application_;
-    std::unique_ptr<kelto::Windows> windows_;
+    std::unique_ptr<kelto::test::Program<>> program_;
 };
 
 void AccessibilityTest::controls_data()

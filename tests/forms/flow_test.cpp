@@ -2,14 +2,7 @@
 // flow between them and the dialogs, a disabled form, and the window
 // system's close.
 
-#include "Info_for.h"
-#include "Options.h"
-#include "Save_for.h"
-#include "St_form.h"
-#include "flow.h"
-#include "forwarding_platform.h"
-#include "sheet.h"
-#include "splash.h"
+#include "program_fixture.h"
 #include "user_input.h"
 #include "window_layer.h"
 #include "window_test.h"
@@ -21,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -35,6 +27,7 @@ using kelto::Save_Form;
 using kelto::test::Click;
 using kelto::test::Paste;
 using kelto::test::Type;
+using kelto::test::VisibleWindows;
 
 namespace {
 
@@ -69,15 +62,6 @@ void Do(Step step)
     QTRY_COMPARE(QApplication::activeWindow(), ExpectedActive());
 }
 
-QStringList VisibleWindows()
-{
-    QStringList visible;
-    for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
-        if (w->isVisible())
-            visible << w->objectName();
-    return visible;
-}
-
 // Everything about a control that greying would change.
 struct Look {
     QPalette palette;
@@ -101,22 +85,16 @@ class FlowTest : public QObject {
 private slots:
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        platform_ = std::make_unique<kelto::test::ForwardingPlatform>(folder_->path().toStdString() + "/kelto");
-        application_ = std::make_unique<kelto::Application>();
-        windows_ = std::make_unique<kelto::Windows>(*application_, *platform_);
+        program_ = std::make_unique<kelto::test::Program<>>();
+        QVERIFY(program_->folder.isValid());
         kelto::window::Show(App_Form);
         QVERIFY(QTest::qWaitForWindowExposed(App_Form));
     }
 
     void cleanup()
     {
-        windows_.reset();
+        program_.reset();
         QVERIFY(!App_Form);
-        application_.reset();
-        platform_.reset();
-        folder_.reset();
     }
 
     void startsWithTheSplash()
@@ -211,7 +189,7 @@ private slots:
         Click(Main_Form->Edit1);
         Type(Main_Form->Edit1, QStringLiteral("abc"));
         QCOMPARE(Main_Form->Edit1->text(), formTakesInput ? QStringLiteral("abc") : QString());
-        QCOMPARE(application_->Sheet(2).Value.str(), formTakesInput ? "abc" : "");
+        QCOMPARE(program_->application.Sheet(2).Value.str(), formTakesInput ? "abc" : "");
     }
 
     // The Options dialog's OK gives the form the keyboard back, in the
@@ -231,7 +209,7 @@ private slots:
         Do(ClickSplash);
         QCOMPARE(QApplication::focusWidget(), Main_Form->Edit0);
         Type(QApplication::focusWidget(), QStringLiteral("ab"));
-        QCOMPARE(application_->Sheet(1).Value.str(), "AB");
+        QCOMPARE(program_->application.Sheet(1).Value.str(), "AB");
     }
 
     // Button1 is passed by the keyboard but answers a click.
@@ -292,7 +270,7 @@ private slots:
         QCOMPARE(VisibleWindows(), visible);
         QVERIFY(kelto::window::IsDisabled(Main_Form));
         for (int entry = 1; entry <= kelto::ApplicantFieldCount; ++entry)
-            QVERIFY(application_->Sheet(entry).Value.empty());
+            QVERIFY(program_->application.Sheet(entry).Value.empty());
         QVERIFY(Main_Form->Edit0->text().isEmpty());
         QVERIFY(Main_Form->Memo1->toPlainText().isEmpty());
         QVERIFY(LookOf(Main_Form) == before);
@@ -324,7 +302,7 @@ private slots:
             }
             Click(Main_Form->Memo1);
             Type(Main_Form->Memo1, QStringLiteral("ab"));
-            QVERIFY(application_->SheetComplete());
+            QVERIFY(program_->application.SheetComplete());
         }
         QWidget *target = window == "App_Form" ? static_cast<QWidget *>(App_Form) : Main_Form;
         const QStringList visible = VisibleWindows();
@@ -341,14 +319,11 @@ private slots:
         guard.start(10000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QCOMPARE(VisibleWindows(), visible);
-        QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(program_->folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<kelto::test::ForwardingPlatform> platform_;
-    std::unique_ptr<kelto::Application> application_;
-    std::unique_ptr<kelto::Windows> windows_;
+    std::unique_ptr<kelto::test::Program<>> program_;
 };
 
 KELTO_WINDOW_TEST_MAIN(FlowTest)

@@ -2,27 +2,18 @@
 // stands for "Close Mivrel", and that no key pressed twice leaves a filled
 // form behind.
 
-#include "Info_for.h"
-#include "Options.h"
-#include "Save_for.h"
-#include "St_form.h"
-#include "flow.h"
-#include "forwarding_platform.h"
-#include "sheet.h"
-#include "splash.h"
+#include "program_fixture.h"
 #include "user_input.h"
 #include "window_layer.h"
 #include "window_test.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -32,7 +23,10 @@ using kelto::Info_Form;
 using kelto::Main_Form;
 using kelto::Options_Form;
 using kelto::Save_Form;
+using kelto::test::BecomesActive;
+using kelto::test::Key;
 using kelto::test::Type;
+using kelto::test::VisibleWindows;
 
 namespace {
 
@@ -47,29 +41,6 @@ enum How {
 QWidget *Focus()
 {
     return QApplication::focusWidget();
-}
-
-QStringList VisibleWindows()
-{
-    QStringList visible;
-    for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
-        if (w->isVisible())
-            visible << w->objectName();
-    return visible;
-}
-
-// Presses the key on whatever control has the keyboard, as the user does.
-void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focused = Focus();
-    QVERIFY2(focused, "no control has the keyboard");
-    QTest::keyClick(focused, key, modifiers);
-}
-
-// Waits until the window is the active one: keys go to the active window.
-bool WaitActive(QWidget *window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 // Whether the program asked to end: it does so by a queued exit, which
@@ -89,22 +60,13 @@ class KeyboardTest : public QObject {
 private slots:
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        platform_ = std::make_unique<kelto::test::ForwardingPlatform>(folder_->path().toStdString() + "/kelto");
-        application_ = std::make_unique<kelto::Application>();
-        windows_ = std::make_unique<kelto::Windows>(*application_, *platform_);
+        program_ = std::make_unique<kelto::test::Program<>>();
+        QVERIFY(program_->folder.isValid());
         kelto::window::Show(App_Form);
-        QVERIFY(WaitActive(App_Form));
+        QVERIFY(BecomesActive(App_Form));
     }
 
-    void cleanup()
-    {
-        windows_.reset();
-        application_.reset();
-        platform_.reset();
-        folder_.reset();
-    }
+    void cleanup() { program_.reset(); }
 
     void splashHasTheKeyboard();
     void splashKeys_data();
@@ -116,18 +78,14 @@ private slots:
 
 private:
     void ToForm();
-    QStringList Files() const { return QDir(folder_->path()).entryList(QDir::Files); }
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<kelto::test::ForwardingPlatform> platform_;
-    std::unique_ptr<kelto::Application> application_;
-    std::unique_ptr<kelto::Windows> windows_;
+    std::unique_ptr<kelto::test::Program<>> program_;
 };
 
 void KeyboardTest::ToForm()
 {
     kelto::test::Click(App_Form->Image1);
-    QVERIFY(WaitActive(Main_Form));
+    QVERIFY(BecomesActive(Main_Form));
 }
 
 // The splash comes up with the keyboard on its picture.
@@ -194,12 +152,12 @@ void KeyboardTest::splashKeys()
     QCOMPARE(VisibleWindows(), begins ? QStringList{"Main_Form"} : QStringList{"App_Form"});
     if (!begins)
         return;
-    QVERIFY(WaitActive(Main_Form));
+    QVERIFY(BecomesActive(Main_Form));
     QCOMPARE(Focus(), static_cast<QWidget *>(Main_Form->Edit0));
     if (How(how) == PressOnly)
         QTest::keyRelease(Focus(), k, mods);
     QVERIFY(Main_Form->Edit0->text().isEmpty());
-    QVERIFY(application_->Sheet(1).Value.empty());
+    QVERIFY(program_->application.Sheet(1).Value.empty());
 }
 
 void KeyboardTest::closeKey_data()
@@ -224,7 +182,7 @@ void KeyboardTest::closeKey()
 
     QCOMPARE(VisibleWindows(), (QStringList{"Main_Form", "Save_Form"}));
     QVERIFY(kelto::window::IsDisabled(Main_Form));
-    QVERIFY(WaitActive(Save_Form));
+    QVERIFY(BecomesActive(Save_Form));
     QCOMPARE(Focus(), static_cast<QWidget *>(Save_Form->BitBtn1));
     const QString text = qobject_cast<QLineEdit *>(control) ? qobject_cast<QLineEdit *>(control)->text()
                                                             : qobject_cast<QPlainTextEdit *>(control)->toPlainText();
@@ -263,12 +221,12 @@ void KeyboardTest::noKeyTwiceLeavesTheForm()
     Type(Focus(), QStringLiteral("AB"));
     if (dialog == "Options") {
         Key(Qt::Key_O, Qt::AltModifier);
-        QVERIFY(WaitActive(Options_Form));
+        QVERIFY(BecomesActive(Options_Form));
     } else if (dialog == "notice") {
         Key(Qt::Key_Q, Qt::ControlModifier);
-        QVERIFY(WaitActive(Save_Form));
+        QVERIFY(BecomesActive(Save_Form));
         Key(Qt::Key_S, Qt::AltModifier);
-        QVERIFY(WaitActive(Info_Form));
+        QVERIFY(BecomesActive(Info_Form));
     }
     for (int i = 0; i < 2; ++i) {
         Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -277,7 +235,7 @@ void KeyboardTest::noKeyTwiceLeavesTheForm()
     QCOMPARE(VisibleWindows(), visible);
     QVERIFY(!ProgramEnds());
     QCOMPARE(Main_Form->Edit0->text(), QStringLiteral("AB"));
-    QCOMPARE(Files(), QStringList());
+    QCOMPARE(program_->files(), QStringList());
 }
 
 KELTO_WINDOW_TEST_MAIN(KeyboardTest)

@@ -10,13 +10,11 @@
 #include "application_file.h"
 #include "faulty_platform.h"
 #include "flow.h"
-#include "platform.h"
+#include "program_fixture.h"
 #include "sheet.h"
 #include "splash.h"
 #include "window_layer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -35,6 +32,10 @@
 using namespace kelto;
 
 namespace {
+
+using test::BecomesActive;
+using test::Click;
+using test::Key;
 
 // --- What the user enters, and the file it gives --------------------------
 
@@ -132,20 +133,7 @@ int RunEventLoop(Press press, QAbstractButton *pressed)
     return QCoreApplication::exec();
 }
 
-// --- Input, as the user gives it ------------------------------------------
-
-void Click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-// A key goes to the control that has the keyboard.
-void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *focused = QApplication::focusWidget();
-    QVERIFY2(focused, "no control has the keyboard");
-    QTest::keyClick(focused, key, modifiers);
-}
+// --- What the windows show -------------------------------------------------
 
 QMessageBox *ErrorReport()
 {
@@ -154,13 +142,6 @@ QMessageBox *ErrorReport()
             return qobject_cast<QMessageBox *>(w);
     }
     return nullptr;
-}
-
-// Waits until the window has the keyboard. (QTest::qWaitForWindowActive is
-// content with a dialog's owner being active.)
-bool BecomesActive(QWidget *window)
-{
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 int ErrorReportCount()
@@ -176,27 +157,16 @@ QImage GlyphImage(const QIcon &icon)
     return icon.pixmap(16).toImage();
 }
 
+// The applicant form's "Close Mivrel".
+QWidget *CloseLabel()
+{
+    return Main_Form->findChild<QLabel *>("Cancle");
+}
+
 // --- A running program ------------------------------------------------------
 
-struct Program {
-    QTemporaryDir folder;
-    // The machine's own platform, the program seeming to live in the folder,
-    // with a kind of call made to fail until it is healed.
-    test::FaultyPlatform platform{folder.path().toStdString() + "/kelto"};
-    Application application;
-    Windows windows{application, platform};
-
-    QDir dir() const { return QDir(folder.path()); }
-    QStringList files() const { return dir().entryList(QDir::Files | QDir::Hidden | QDir::System); }
-    QByteArray fileBytes(const QString &name) const
-    {
-        QFile file(dir().filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-    }
-
-    // The applicant form's "Close Mivrel".
-    QWidget *closeLabel() const { return Main_Form->findChild<QLabel *>("Cancle"); }
-};
+// The platform can make a kind of call fail until it is healed.
+using Program = test::Program<test::FaultyPlatform>;
 
 // Outcomes of a way out of the Save dialog.
 enum class Outcome { Ended, Form, Notice };
@@ -284,7 +254,7 @@ private:
     {
         if (!showForm())
             return false;
-        QWidget *label = program->closeLabel();
+        QWidget *label = CloseLabel();
         if (!label)
             return false;
         Click(label);

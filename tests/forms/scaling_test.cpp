@@ -3,14 +3,7 @@
 // its place, its text still whole, and the pictures smoothly scaled to the
 // screen's pixels.
 
-#include "Info_for.h"
-#include "Options.h"
-#include "Save_for.h"
-#include "St_form.h"
-#include "flow.h"
-#include "forwarding_platform.h"
-#include "sheet.h"
-#include "splash.h"
+#include "program_fixture.h"
 #include "window_test.h"
 
 #include <QAbstractButton>
@@ -24,29 +17,18 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <cstdlib>
 #include <memory>
 
-using kelto::App_Form;
 using kelto::Info_Form;
 using kelto::Main_Form;
-using kelto::Options_Form;
-using kelto::Save_Form;
+using kelto::test::WindowNamed;
 
 namespace {
 
 constexpr int Scale = 2;
-
-QWidget *WindowNamed(const QString &name)
-{
-    for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
-        if (w->objectName() == name)
-            return w;
-    return nullptr;
-}
 
 // The window as the screen shows it, in the screen's pixels.
 QImage Shot(QWidget *window)
@@ -84,23 +66,14 @@ class ScalingTest : public QObject {
 private slots:
     void init()
     {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        platform_ = std::make_unique<kelto::test::ForwardingPlatform>(folder_->path().toStdString() + "/kelto");
-        application_ = std::make_unique<kelto::Application>();
-        windows_ = std::make_unique<kelto::Windows>(*application_, *platform_);
-        for (QWidget *w : std::initializer_list<QWidget *>{App_Form, Main_Form, Options_Form, Save_Form, Info_Form})
+        program_ = std::make_unique<kelto::test::Program<>>();
+        QVERIFY(program_->folder.isValid());
+        for (QWidget *w : kelto::test::ProgramWindows())
             w->show();
         QVERIFY(QTest::qWaitForWindowExposed(Info_Form));
     }
 
-    void cleanup()
-    {
-        windows_.reset();
-        application_.reset();
-        platform_.reset();
-        folder_.reset();
-    }
+    void cleanup() { program_.reset(); }
 
     void windowSizes_data();
     void windowSizes();
@@ -113,10 +86,7 @@ private slots:
     void picturesSmooth();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<kelto::test::ForwardingPlatform> platform_;
-    std::unique_ptr<kelto::Application> application_;
-    std::unique_ptr<kelto::Windows> windows_;
+    std::unique_ptr<kelto::test::Program<>> program_;
 };
 
 void ScalingTest::windowSizes_data()

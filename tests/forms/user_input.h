@@ -2,6 +2,7 @@
 
 // What a user does with the keyboard and the mouse, as real Qt events.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QString>
@@ -43,6 +44,14 @@ inline void Empty(QWidget *widget)
 {
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(widget, Qt::Key_Delete);
+}
+
+// Presses the key on whichever control has the keyboard.
+inline void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(focused, "no control has the keyboard");
+    QTest::keyClick(focused, key, modifiers);
 }
 
 // Clicks the left button in the middle of the widget.
