@@ -190,3 +190,48 @@ e2e_expect_file()
   cmp -s "$E2E_APP_DIR/$name" "$expected" ||
     e2e_fail "$name differs: $(od -c "$E2E_APP_DIR/$name" | head -20)"
 }
+
+# Checks as e2e_expect_file does, and that the folder holds nothing else
+# beside the program.
+e2e_expect_only_file()
+{
+  e2e_expect_file "$1" "$2"
+  [ "$(ls -A "$E2E_APP_DIR" | xargs)" = "$1 kelto" ] || e2e_fail "the folder holds: $(ls -A "$E2E_APP_DIR" | xargs)"
+}
+
+# Types an applicant's entries into the applicant form, the keyboard in its
+# abbreviation: each field in turn, Tab going on to the next in their order
+# (past "Options"), the two lines of the memo last. ABBREVIATION is typed in
+# place of "ab" when given.
+e2e_type_applicant()
+{
+  local text
+  for text in "${1:-ab}" Zed "Ann Bell" "1 Main St" Springfield il 62701 217-555-0100 217-555-0199 ann@example.net; do
+    e2e_type "$text"
+    e2e_key Tab
+  done
+  e2e_type "I write demos"
+  e2e_key Return
+  e2e_type "and tunes"
+}
+
+# The lines that e2e_type_applicant's entries give in the application file,
+# each ending in CR LF.
+e2e_applicant_lines()
+{
+  printf '%s\r\n' \
+    "2 letter abv: AB" \
+    "Handle: Zed" \
+    "Name: Ann Bell" \
+    "Address: 1 Main St" \
+    "City: Springfield" \
+    "State: IL" \
+    "Zip: 62701" \
+    "Voice Phone: 217-555-0100" \
+    "Data Phone: 217-555-0199" \
+    "Why R U Special: " \
+    "I write demos" \
+    "and tunes" \
+    "" \
+    "I-Net Address: ann@example.net"
+}

@@ -10,18 +10,7 @@ e2e_wait_window Main_Form >/dev/null
 e2e_wait_gone App_Form
 e2e_settle
 
-e2e_type "ab";              e2e_key Tab
-e2e_type "Zed";             e2e_key Tab
-e2e_type "Ann Bell";        e2e_key Tab
-e2e_type "1 Main St";       e2e_key Tab
-e2e_type "Springfield";     e2e_key Tab
-e2e_type "il";              e2e_key Tab
-e2e_type "62701";           e2e_key Tab
-e2e_type "217-555-0100";    e2e_key Tab
-e2e_type "217-555-0199";    e2e_key Tab
-e2e_type "ann@example.net"; e2e_key Tab
-e2e_type "I write demos";   e2e_key Return
-e2e_type "and tunes"
+e2e_type_applicant
 
 # The Options dialog comes up with the keyboard on OK; Tab goes on to the
 # tabs and then into the page shown, its last control back to OK.
@@ -59,27 +48,14 @@ e2e_settle
 e2e_key alt+s
 e2e_expect_exit 0
 
-printf '%s\r\n' \
-  "2 letter abv: AB" \
-  "Handle: Zed" \
-  "Name: Ann Bell" \
-  "Address: 1 Main St" \
-  "City: Springfield" \
-  "State: IL" \
-  "Zip: 62701" \
-  "Voice Phone: 217-555-0100" \
-  "Data Phone: 217-555-0199" \
-  "Why R U Special: " \
-  "I write demos" \
-  "and tunes" \
-  "" \
-  "I-Net Address: ann@example.net" \
-  "ASCII " \
-  "Games " \
-  "Win 3.1 " \
-  "bbs name: Kelto Hall" \
-  "years op: 7" \
-  "Info for pic: " "A red dragon" "on a hill" "" \
-  >"$E2E_WORK/expected"
-e2e_expect_file AB_KELTO.APP "$E2E_WORK/expected"
-[ "$(ls -A "$E2E_APP_DIR" | xargs)" = "AB_KELTO.APP kelto" ] || e2e_fail "the folder holds: $(ls -A "$E2E_APP_DIR" | xargs)"
+{
+  e2e_applicant_lines
+  printf '%s\r\n' \
+    "ASCII " \
+    "Games " \
+    "Win 3.1 " \
+    "bbs name: Kelto Hall" \
+    "years op: 7" \
+    "Info for pic: " "A red dragon" "on a hill" ""
+} >"$E2E_WORK/expected"
+e2e_expect_only_file AB_KELTO.APP "$E2E_WORK/expected"

@@ -7,13 +7,7 @@ splash=$(e2e_wait_window App_Form)
 e2e_click "$splash" 262 210
 form=$(e2e_wait_window Main_Form)
 e2e_wait_gone App_Form
-for text in "a/" Zed "Ann Bell" "1 Main St" Springfield il 62701 217-555-0100 217-555-0199 ann@example.net; do
-  e2e_type "$text"
-  e2e_key Tab
-done
-e2e_type "I write demos"
-e2e_key Return
-e2e_type "and tunes"
+e2e_type_applicant "a/"
 e2e_settle
 
 e2e_click "$form" 261 400
@@ -46,20 +40,5 @@ e2e_wait_window Save_Form >/dev/null
 e2e_settle
 e2e_key Return
 e2e_expect_exit 0
-printf '%s\r\n' \
-  "2 letter abv: AB" \
-  "Handle: Zed" \
-  "Name: Ann Bell" \
-  "Address: 1 Main St" \
-  "City: Springfield" \
-  "State: IL" \
-  "Zip: 62701" \
-  "Voice Phone: 217-555-0100" \
-  "Data Phone: 217-555-0199" \
-  "Why R U Special: " \
-  "I write demos" \
-  "and tunes" \
-  "" \
-  "I-Net Address: ann@example.net" >"$E2E_WORK/expected"
-e2e_expect_file AB_KELTO.APP "$E2E_WORK/expected"
-[ "$(ls -A "$E2E_APP_DIR" | xargs)" = "AB_KELTO.APP kelto" ] || e2e_fail "the folder holds: $(ls -A "$E2E_APP_DIR" | xargs)"
+e2e_applicant_lines >"$E2E_WORK/expected"
+e2e_expect_only_file AB_KELTO.APP "$E2E_WORK/expected"
