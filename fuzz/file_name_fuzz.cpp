@@ -21,16 +21,6 @@ namespace {
 
 constexpr std::string_view Suffix = "_KELTO.APP";
 
-bool AllowedByRule(std::string_view abbreviation)
-{
-    for (const char c : abbreviation) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-            return false;
-    }
-    return true;
-}
-
 // A name that lies directly in the folder given by its prefix (empty for the
 // current folder).
 bool DirectlyIn(const std::string &path, const std::string &prefix)

@@ -83,6 +83,19 @@ private:
     std::size_t position_ = 0;
 };
 
+// The abbreviation rule, written out apart from the program's own check so
+// that the targets can hold one against the other: no control byte, no byte
+// of 128 or more, none of / \ : * ? " < > |.
+inline bool AllowedByRule(std::string_view abbreviation)
+{
+    for (const char c : abbreviation) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 // Spells a text out with its control and 8-bit bytes as \xNN, for messages.
 inline std::string Visible(std::string_view text)
 {

@@ -209,16 +209,6 @@ KELTO_FUZZ_CHECK void CheckFolders(const Folders &folders, const Model &model)
     FUZZ_REQUIRE(actual.size() == model.files.size(), "a saved file is missing from the folder");
 }
 
-bool AllowedByRule(std::string_view abbreviation)
-{
-    for (const char c : abbreviation) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-            return false;
-    }
-    return true;
-}
-
 void Save(Application &application, Model &model, FolderPlatform &platform)
 {
     const std::string &abbreviation = model.sheet[1].second;
