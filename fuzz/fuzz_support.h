@@ -4,6 +4,8 @@
 // (libFuzzer then keeps the input that did it), a reader of the input, and a
 // folder of the run's own that is emptied before every input.
 
+#include "visible_bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #endif
 
 namespace kelto::fuzz {
+
+using kelto::test::Visible;
 
 [[noreturn]] inline void Fail(const std::string &what)
 {
@@ -94,23 +98,6 @@ inline bool AllowedByRule(std::string_view abbreviation)
             return false;
     }
     return true;
-}
-
-// Spells a text out with its control and 8-bit bytes as \xNN, for messages.
-inline std::string Visible(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte >= 127 || c == '\\') {
-            static constexpr char Hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else
-            out += c;
-    }
-    return out;
 }
 
 } // namespace kelto::fuzz

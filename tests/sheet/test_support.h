@@ -4,6 +4,7 @@
 
 #include "application_file.h"
 #include "sheet.h"
+#include "visible_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,6 @@
 namespace kelto::test {
 
 namespace fs = std::filesystem;
-
-// A text with its control characters spelled out, so that a failed
-// comparison shows where a CR or LF is missing.
-inline std::string Visible(const std::string &bytes)
-{
-    std::string out;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (byte < 32 || byte >= 127) {
-            static constexpr char Hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else
-            out += c;
-    }
-    return out;
-}
 
 // A folder of the test's own, removed with everything in it afterwards,
 // even where a test has taken away the rights to it.
