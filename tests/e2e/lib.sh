@@ -11,7 +11,9 @@
 #
 # Set by run.sh: KELTO (the program to run), X_PROBE (tests/e2e/x_probe),
 # E2E_ARTIFACTS (where screenshots of a failure go), E2E_FAILED (the file
-# that the failures are written to), E2E_MAIN_PID (run.sh itself).
+# that the failures are written to), E2E_MAIN_PID (run.sh itself). E2E_WM
+# names the window manager the scenario runs under ("openbox"), empty on the
+# bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 TITLE="Kelto Application Generator"
@@ -65,6 +67,24 @@ e2e_start_x()
   e2e_log "X server on $DISPLAY"
 }
 
+# Starts the window manager E2E_WM on the X server and waits until it manages
+# the screen (it announces itself through _NET_SUPPORTING_WM_CHECK on the
+# root window). Its settings are its own defaults, not the user's.
+e2e_start_wm()
+{
+  [ "$E2E_WM" = openbox ] || e2e_fail "unknown window manager '$E2E_WM'"
+  XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" \
+    openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_WM_PID=$!
+  local waited=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "$E2E_WM did not start: $(cat "$E2E_WORK/wm.log")"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "$E2E_WM does not manage the screen"
+  done
+  e2e_log "$E2E_WM manages the screen, pid $E2E_WM_PID"
+}
+
 # Starts the program from a copy in the scenario's own folder, so that the
 # application file it writes lands there.
 e2e_start_kelto()
@@ -83,6 +103,10 @@ e2e_cleanup()
   if [ -n "${E2E_KELTO_PID:-}" ] && kill -0 "$E2E_KELTO_PID" 2>/dev/null; then
     kill "$E2E_KELTO_PID" 2>/dev/null || true
     wait "$E2E_KELTO_PID" 2>/dev/null || true
+  fi
+  if [ -n "${E2E_WM_PID:-}" ]; then
+    kill "$E2E_WM_PID" 2>/dev/null || true
+    wait "$E2E_WM_PID" 2>/dev/null || true
   fi
   if [ -n "${E2E_XVFB_PID:-}" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs one end-to-end scenario against the real program on a private X
 # server: run.sh KELTO X_PROBE SCENARIO [ARTIFACTS]
+# With E2E_WM=openbox in the environment the scenario runs under that window
+# manager, as on a desktop; without it on the bare X server.
 #
 # A scenario is a small bash script in scenarios/ that uses the helpers of
 # lib.sh; the X server and the program are started for it (the program from a
@@ -16,7 +18,8 @@ KELTO=$(realpath "$1")
 X_PROBE=$(realpath "$2")
 SCENARIO=$3
 E2E_ARTIFACTS=${4:-}
-export KELTO X_PROBE E2E_ARTIFACTS
+E2E_WM=${E2E_WM:-}
+export KELTO X_PROBE E2E_ARTIFACTS E2E_WM
 
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=lib.sh
@@ -54,6 +57,7 @@ trap e2e_finish EXIT
 trap 'exit 1' USR1
 
 e2e_start_x
+[ -z "$E2E_WM" ] || e2e_start_wm
 e2e_start_kelto
 # shellcheck disable=SC1090
 . "$SCENARIO"
