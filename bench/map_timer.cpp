@@ -1,5 +1,5 @@
 // Starts a program on the X display of $DISPLAY and times what its user
-// sees: map_timer [--settle MS] PROGRAM [ARGUMENT...]
+// sees: map_timer [--settle MS] [--then COMMAND] PROGRAM [ARGUMENT...]
 //
 //   mapped   from just before the fork until its first top-level window is
 //            mapped;
@@ -10,13 +10,18 @@
 //   exit     once the program has run MS milliseconds more (300 by
 //            default: the rest of its start-up), it is asked to close that
 //            window, as a window manager's close command does; the time from
-//            its last window being unmapped until its process has ended;
+//            its last window being unmapped until its process has ended
+//            (with --then, the shell COMMAND is run in place of the close,
+//            with $WINDOW the first window's id, to end the program some
+//            other way, for example by keys sent with xdotool);
 //   peak     its peak resident memory, from the kernel (wait4).
 //
 // It listens on the root window before it starts the program, so no window
-// is missed and none is seen late. Prints one line:
+// is missed and none is seen late; under a window manager it follows the
+// program's own windows (those that name its process) into their frames. Prints one line:
 // "<mapped ms> <painted ms> <exit ms> <peak KiB> <width>x<height>".
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -61,12 +66,18 @@ int main(int argc, char *argv[])
 {
     int first = 1;
     int settleMs = 300;
-    if (argc > 2 && std::strcmp(argv[1], "--settle") == 0) {
-        settleMs = std::atoi(argv[2]);
-        first = 3;
+    const char *then = nullptr;
+    while (first + 1 < argc && argv[first][0] == '-') {
+        if (std::strcmp(argv[first], "--settle") == 0)
+            settleMs = std::atoi(argv[first + 1]);
+        else if (std::strcmp(argv[first], "--then") == 0)
+            then = argv[first + 1];
+        else
+            break;
+        first += 2;
     }
-    if (first >= argc) {
-        std::fprintf(stderr, "usage: map_timer [--settle MS] PROGRAM [ARGUMENT...]\n");
+    if (first >= argc || argv[first][0] == '-') {
+        std::fprintf(stderr, "usage: map_timer [--settle MS] [--then COMMAND] PROGRAM [ARGUMENT...]\n");
         return 2;
     }
 
@@ -112,23 +123,46 @@ int main(int argc, char *argv[])
     std::set<Window> mapped;
     const double deadline = start + 20000;
 
+    // The program's own windows: those that name its process (a window
+    // manager's frames do not).
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    auto programs = [&](Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        bool own = false;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success && data != nullptr) {
+            own = items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long *>(data)) == child;
+            XFree(data);
+        }
+        return own;
+    };
     auto handle = [&](XEvent &event) {
         const double now = Now();
         if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+            // Its own map and unmap reach us wherever a window manager puts it.
+            XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
             XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
-        } else if (event.type == MapNotify && event.xmap.event == root) {
-            mapped.insert(event.xmap.window);
-            if (mappedMs < 0) {
-                mappedMs = now - start;
-                shown = event.xmap.window;
-                XWindowAttributes attributes{};
-                if (XGetWindowAttributes(display, shown, &attributes)) {
-                    width = attributes.width;
-                    height = attributes.height;
+        } else if (event.type == MapNotify) {
+            const Window window = event.xmap.window;
+            if (mapped.count(window) == 0 && programs(window)) {
+                mapped.insert(window);
+                if (mappedMs < 0) {
+                    mappedMs = now - start;
+                    shown = window;
+                    XWindowAttributes attributes{};
+                    if (XGetWindowAttributes(display, shown, &attributes)) {
+                        width = attributes.width;
+                        height = attributes.height;
+                    }
                 }
             }
-        } else if (event.type == UnmapNotify && event.xunmap.event == root) {
-            if (mapped.erase(event.xunmap.window) && mapped.empty())
+        } else if (event.type == UnmapNotify || event.type == DestroyNotify) {
+            const Window window = event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+            if (mapped.erase(window) && mapped.empty())
                 lastUnmapAt = now;
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto &damage = reinterpret_cast<XDamageNotifyEvent &>(event);
@@ -149,7 +183,18 @@ int main(int argc, char *argv[])
         const double now = Now();
         if (paintedMs >= 0 && settledAt < 0)
             settledAt = now + settleMs;
-        if (settledAt >= 0 && closeAskedAt < 0 && now >= settledAt) {
+        if (settledAt >= 0 && closeAskedAt < 0 && now >= settledAt && then != nullptr) {
+            char window[32];
+            std::snprintf(window, sizeof window, "%lu", shown);
+            setenv("WINDOW", window, 1);
+            const pid_t command = fork();
+            if (command == 0) {
+                close(ConnectionNumber(display));
+                execl("/bin/sh", "sh", "-c", then, static_cast<char *>(nullptr));
+                _exit(127);
+            }
+            closeAskedAt = now;
+        } else if (settledAt >= 0 && closeAskedAt < 0 && now >= settledAt) {
             XEvent close{};
             close.xclient.type = ClientMessage;
             close.xclient.window = shown;
