@@ -62,7 +62,6 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
         this->*row.control = button;
         button->setObjectName(QString::fromLatin1(row.name));
         button->setGeometry(row.place);
-        button->setIcon(GlyphIcon(row.glyph, button));
         // Enter presses whichever button has the focus; the default button
         // only while none of the others has it.
         button->setAutoDefault(true);
@@ -103,6 +102,13 @@ void TSave_Form::BitBtn3Click()
 
 void TSave_Form::showEvent(QShowEvent *event)
 {
+    // The glyphs are fetched when the dialog is first shown, before it is
+    // drawn: the style's search of the icon theme is not spent on a start
+    // that may never come here.
+    if (BitBtn1->icon().isNull()) {
+        for (const SaveButton &row : SaveFormButtons)
+            (this->*row.control)->setIcon(GlyphIcon(row.glyph, this->*row.control));
+    }
     // Each time the dialog comes up the keyboard is on the first button in
     // tab order, "Save", whichever button had it when the dialog was left.
     if (!event->spontaneous())

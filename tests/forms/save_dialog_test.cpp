@@ -351,6 +351,10 @@ private slots:
     void saveDialog_showsItsControls()
     {
         TSave_Form &form = *Save_Form;
+        // As it comes up: the glyphs are fetched at its first showing.
+        QVERIFY(showForm());
+        Click(CloseLabel());
+        QVERIFY(form.isVisible());
         QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(form.size(), QSize(295, 121));
         QCOMPARE(form.font().family(), QStringLiteral("Liberation Sans"));
@@ -392,6 +396,10 @@ private slots:
     void saveDialog_glyphsAreTheStylesYesAndNoAndOurAbort()
     {
         TSave_Form &form = *Save_Form;
+        // As it comes up: the glyphs are fetched at its first showing.
+        QVERIFY(showForm());
+        Click(CloseLabel());
+        QVERIFY(form.isVisible());
         const QStyle *style = form.style();
         const QImage yes = GlyphImage(style->standardIcon(QStyle::SP_DialogYesButton));
         const QImage no = GlyphImage(style->standardIcon(QStyle::SP_DialogNoButton));
