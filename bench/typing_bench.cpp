@@ -1,8 +1,12 @@
 // Typing: one keystroke in the applicant form's memo and in the Options
-// dialog's memo, each holding 1 MiB of text, against the same memo empty;
-// with the caret at the end of the text (where the user goes on typing after
-// a paste) and at its start. The memo holding 4 KiB, caret at the start,
-// shows what is owed to the size of the text and what to the screenful.
+// dialog's memo, each holding 1 MiB of text, against a bare QPlainTextEdit
+// of the same size, font and text (in a window of its own, wrapping its
+// lines as the memo does, with no handler, no style sheet and no scroll
+// bars, as the memo has none): what the program's own memo adds. With the
+// caret at the end of the text (where the user goes on typing after a
+// paste) and at its start. The same memo empty, and holding 4 KiB with the
+// caret at the start, show what is owed to the size of the text and what to
+// the screenful: figures without budgets of their own.
 // The real windows, on the offscreen platform; a keystroke is the key's
 // press and release sent to the memo and everything the program then does
 // (the handler that reads the memo into the sheet, the repaint). Each
@@ -63,6 +67,33 @@ QPlainTextEdit *OptionsMemo()
     return memo;
 }
 
+// A bare QPlainTextEdit, a window of its own, of the memo's size and font,
+// wrapping as the memo does.
+QPlainTextEdit *BareLike(const QPlainTextEdit *memo)
+{
+    auto *bare = new QPlainTextEdit;
+    bare->setObjectName(QStringLiteral("Bare") + memo->objectName());
+    bare->setFixedSize(memo->size());
+    bare->setFont(memo->font());
+    bare->setLineWrapMode(memo->lineWrapMode());
+    bare->setWordWrapMode(memo->wordWrapMode());
+    bare->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    bare->setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    return bare;
+}
+
+QPlainTextEdit *BareApplicantMemo()
+{
+    static QPlainTextEdit *const bare = BareLike(ApplicantMemo());
+    return bare;
+}
+
+QPlainTextEdit *BareOptionsMemo()
+{
+    static QPlainTextEdit *const bare = BareLike(OptionsMemo());
+    return bare;
+}
+
 Application *TheApplication = nullptr;
 
 // How many bytes of the memo the sheet (or the option slot) holds.
@@ -71,6 +102,8 @@ std::size_t Stored(const QPlainTextEdit *memo)
     return memo == Main_Form->Memo1 ? TheApplication->Sheet(10).Value.length()
                                     : TheApplication->Slot(OptionSlotCount).Mark.length();
 }
+
+bool IsBare(const QPlainTextEdit *memo) { return memo->objectName().startsWith("Bare"); }
 
 enum class Caret { AtEnd, AtStart };
 
@@ -106,7 +139,7 @@ void Type(benchmark::State &state, QPlainTextEdit *(*memoOf)(), qsizetype size, 
     }
     // Both keys reached the memo, and the sheet holds the memo's start.
     const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(size) + size / 63, 255);
-    if (memo->document()->characterCount() != length || Stored(memo) != expected)
+    if (memo->document()->characterCount() != length || (!IsBare(memo) && Stored(memo) != expected))
         state.SkipWithError("the keystrokes did not reach the memo and the sheet");
     state.SetItemsProcessed(2 * state.iterations());
     memo->clear();
@@ -126,6 +159,15 @@ void Type(benchmark::State &state, QPlainTextEdit *(*memoOf)(), qsizetype size, 
 
 KELTO_TYPING_BENCHMARKS(ApplicantMemo);
 KELTO_TYPING_BENCHMARKS(OptionsMemo);
+
+#define KELTO_BARE_TYPING_BENCHMARKS(Memo)                                                            \
+    void Memo##1MiBAtEnd(benchmark::State &state) { Type(state, Memo, OneMiB, Caret::AtEnd); }        \
+    void Memo##1MiBAtStart(benchmark::State &state) { Type(state, Memo, OneMiB, Caret::AtStart); }    \
+    BENCHMARK(Memo##1MiBAtEnd)->Unit(benchmark::kMicrosecond)->MinTime(0.2);                          \
+    BENCHMARK(Memo##1MiBAtStart)->Unit(benchmark::kMicrosecond)->MinTime(0.2)
+
+KELTO_BARE_TYPING_BENCHMARKS(BareApplicantMemo);
+KELTO_BARE_TYPING_BENCHMARKS(BareOptionsMemo);
 
 } // namespace
 } // namespace kelto::bench
@@ -154,11 +196,14 @@ int main(int argc, char **argv)
         const auto keystroke = [&](const std::string &name) { return medians.MedianNs(name) / 2; };
         for (const std::string memo : {"ApplicantMemo", "OptionsMemo"}) {
             const std::string what = memo == "ApplicantMemo" ? "the applicant form's memo" : "the Options dialog's memo";
-            const double empty = keystroke(memo + "Empty");
-            budgets.Ratio("a keystroke at the end of " + what + " holding 1 MiB", keystroke(memo + "1MiBAtEnd"),
-                          "the empty memo", empty, 2.0);
-            budgets.Ratio("a keystroke at the start of " + what + " holding 1 MiB", keystroke(memo + "1MiBAtStart"),
-                          "the empty memo", empty, 2.0);
+            const std::string bare = "a bare QPlainTextEdit of its size, font and text";
+            for (const std::string caret : {"End", "Start"}) {
+                const std::string figure = "a keystroke at the " + (caret == "End" ? std::string("end") : "start")
+                                           + " of " + what + " holding 1 MiB";
+                const double ns = keystroke(memo + "1MiBAt" + caret);
+                budgets.Ratio(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret), 1.10);
+                budgets.Note(figure, ns, "the empty memo", keystroke(memo + "Empty"));
+            }
             // What the start costs is the memo's screenful of text being
             // laid out and painted again, whatever lies below it.
             budgets.Note("a keystroke at the start of " + what + " holding 1 MiB", keystroke(memo + "1MiBAtStart"),

@@ -12,7 +12,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,11 +27,31 @@ namespace kelto {
 
 namespace {
 
-// Blue fields with a flat one-pixel border. The text is white: the
-// window-text black would hardly show on blue. A selection is shown inverted.
-constexpr char FieldStyle[] =
-    "background-color: #0000ff; color: #ffffff; border: 1px solid #000000; padding: 0px 1px;"
-    " selection-background-color: #ffffff; selection-color: #0000ff;";
+// Blue fields with a flat one-pixel black border. The text is white: the
+// window-text black would hardly show on blue. A selection is shown
+// inverted. Drawn with the style's own painting and these colours (a style
+// sheet would give the same pixels, at the cost of Qt's style sheet engine
+// being loaded at start-up).
+QPalette FieldPalette(QPalette palette)
+{
+    palette.setColor(QPalette::Base, QColor(0, 0, 255));
+    palette.setColor(QPalette::Text, QColor(255, 255, 255));
+    palette.setColor(QPalette::Highlight, QColor(255, 255, 255));
+    palette.setColor(QPalette::HighlightedText, QColor(0, 0, 255));
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    return palette;
+}
+
+// Room between a memo's border and its text area, filled with the memo's
+// background. Qt lets only the memo's own class set it; the memo is Qt's own.
+struct MemoMargins : QPlainTextEdit {
+    static void Set(QPlainTextEdit &memo, const QMargins &margins)
+    {
+        void (QAbstractScrollArea::*set)(const QMargins &) = &MemoMargins::setViewportMargins;
+        (memo.*set)(margins);
+    }
+};
 
 // A field that, reached by Tab, keeps its caret where it was, as a text field
 // of this form does; only the Internet address selects its text then.
@@ -39,9 +61,26 @@ public:
         : QLineEdit(parent)
         , selectsOnEntry_(selectsOnEntry)
     {
+        setFrame(false);
+        setPalette(FieldPalette(palette()));
+        // The border and a pixel of room either side of the text.
+        setTextMargins(2, 1, 2, 1);
     }
 
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        // The flat border, one pixel of the program's units each way.
+        QPainter painter(this);
+        const QRect r = rect();
+        const QColor black(0, 0, 0);
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), black);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), black);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), black);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), black);
+    }
+
     void focusInEvent(QFocusEvent *event) override
     {
         // Qt's edit selects its whole text when it is reached by keyboard.
@@ -104,7 +143,6 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         auto *edit = new FieldEdit(row.selectsOnEntry, this);
         edit->setObjectName(QString::fromLatin1(row.name));
         edit->setGeometry(row.place);
-        edit->setStyleSheet(QString::fromLatin1(FieldStyle));
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
         edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
@@ -118,7 +156,13 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Memo1->setObjectName(QString::fromLatin1(main_form::Memo1.name));
     Memo1->setGeometry(main_form::Memo1.place);
     Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
-    Memo1->setStyleSheet(QString::fromLatin1(FieldStyle));
+    // Its border drawn as a plain frame, a pixel of blue either side of the
+    // text area.
+    Memo1->setPalette(FieldPalette(Memo1->palette()));
+    Memo1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Memo1->setLineWidth(1);
+    MemoMargins::Set(*Memo1, QMargins(1, 0, 1, 0));
+    Memo1->setAutoFillBackground(true);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TMain_Form::Memo1Change);
     tabOrder.emplace_back(main_form::Memo1.tabOrder, Memo1);
 

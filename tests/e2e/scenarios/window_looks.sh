@@ -1,7 +1,9 @@
 # Every window looks, pixel for pixel, as it did when the program made all
-# five windows before showing the splash: the splash, the applicant form
-# (with its caret shown and hidden), the Options dialog, the Save dialog and
-# the fill-in notice, each as it first comes up. The sums of those pictures
+# five windows before showing the splash and drew its fields with style
+# sheets: the splash, the applicant form (with its caret shown and hidden),
+# the Options dialog, the Save dialog and the fill-in notice, each as it
+# first comes up, and the form again with every field filled, part of the
+# memo selected, then the Internet address. The sums of those pictures
 # are in window_looks.expected; a failure prints the sums seen, one line a
 # picture, and keeps the screenshots.
 
@@ -46,6 +48,19 @@ e2e_key alt+s
 notice=$(e2e_wait_window Info_Form)
 e2e_settle
 look Info_Form "$notice"
+
+# Back on the form, every field filled, part of the memo selected.
+e2e_key Return
+e2e_wait_gone Info_Form
+e2e_settle
+e2e_type_applicant
+e2e_key shift+Home
+e2e_settle
+look Main_Form_filled "$form"
+# Back to the Internet address, which selects its text when reached so.
+e2e_key shift+Tab
+e2e_settle
+look Main_Form_address "$form"
 
 pictures() { grep -v '^#' "$1" | sort; }
 if [ "$(pictures "$expected")" != "$(pictures "$seen")" ]; then
