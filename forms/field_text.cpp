@@ -30,6 +30,9 @@ std::u16string_view Utf16(QStringView text)
 
 bool IsControl(QChar c)
 {
+    // Printable ASCII, nearly all that is ever typed, without a look-up.
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+        return false;
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
@@ -84,6 +87,9 @@ void SettleSize(const QPlainTextEdit &memo)
         }
     }
 }
+
+// A block this short is read whole; a longer one only in the part needed.
+constexpr int ShortBlock = 1024;
 
 // Up to `length` characters of the memo's text from `position` on, read
 // without copying the rest of the block they stand in.
@@ -153,7 +159,9 @@ std::string MemoText(const QPlainTextEdit &memo, std::size_t maxBytes)
             // Twice the room: a character outside the 16-bit range takes two
             // units and gives one byte.
             const int length = std::min(line.textLength(), static_cast<int>(2 * room) + 1);
-            const QString shown = MemoLine(TextAt(document, block.position() + line.textStart(), length));
+            const QString shown = MemoLine(block.length() <= ShortBlock
+                                               ? block.text().mid(line.textStart(), length)
+                                               : TextAt(document, block.position() + line.textStart(), length));
             text += ToWindows1252(Utf16(shown), room);
             text += CrLf;
         }

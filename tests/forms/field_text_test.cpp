@@ -135,6 +135,8 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("tab kept") << QStringLiteral("a\tb") << QByteArray("a\tb\r\n");
         QTest::newRow("other controls become spaces") << QStringLiteral("a\x01" "b\x7f" "c") << QByteArray("a b c\r\n");
+        QTest::newRow("controls next to printable ASCII") << QStringLiteral("\x1f !~\x7f\u00a0")
+                                                          << QByteArray("  !~ \xa0\r\n");
         QTest::newRow("CR LF, CR and LF end lines") << QStringLiteral("a\r\nb\rc\nd") << QByteArray("a\r\nb\r\nc\r\nd\r\n");
         QTest::newRow("line separator ends a line") << QStringLiteral("a\u2028" "b") << QByteArray("a\r\nb\r\n");
     }
@@ -211,6 +213,8 @@ private slots:
         QTest::newRow("lone CR") << QStringLiteral("one\rtwo") << false << QStringLiteral("one two");
         QTest::newRow("tab and other controls") << QStringLiteral("a\tb\x01" "c\x7f" "d") << false
                                                 << QStringLiteral("a b c d");
+        QTest::newRow("controls next to printable ASCII") << QStringLiteral("\x1f !~\x7f") << false
+                                                          << QStringLiteral("  !~ ");
         QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029c\u0085d") << false
                                                        << QStringLiteral("a b c d");
         QTest::newRow("upper case") << QStringLiteral("ab cd\nef") << true << QStringLiteral("AB CD EF");
