@@ -2,13 +2,17 @@
 #include "platform.h"
 #include "sheet.h"
 #include "splash.h"
+#include "startup_checks.h"
 #include "window_layer.h"
 
 #include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    kelto::KeltoApplication app(argc, argv);
+    if (!kelto::startup::PrepareWindowSystem())
+        return 1;
+    kelto::startup::QtArguments arguments(argc, argv);
+    kelto::KeltoApplication app(arguments.count(), arguments.values());
     app.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
     // What the user enters lives as long as the program.
