@@ -1,11 +1,8 @@
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
-#include "splash.h"
 #include "startup_checks.h"
 #include "window_layer.h"
-
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -13,13 +10,14 @@ int main(int argc, char *argv[])
         return 1;
     kelto::startup::QtArguments arguments(argc, argv);
     kelto::KeltoApplication app(arguments.count(), arguments.values());
-    app.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
     // What the user enters lives as long as the program.
     static kelto::Application application;
     {
-        kelto::Windows windows(application, kelto::SystemPlatform());
-        kelto::window::Show(kelto::App_Form);
+        // The splash alone comes first; the other windows are made once it
+        // is on the screen.
+        kelto::Windows windows(application, kelto::SystemPlatform(), kelto::Windows::Making::SplashFirst);
+        windows.ShowSplash();
         app.exec();
     }
     return 0;

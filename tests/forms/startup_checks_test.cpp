@@ -143,4 +143,4 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "startup_test.moc"
+#include "startup_checks_test.moc"
