@@ -29,10 +29,11 @@ bool DirectlyIn(const std::string &path, const std::string &prefix)
            path.find('/', prefix.size()) == std::string::npos;
 }
 
-// A system that creates nothing: it reports the program's path, finds no
-// file at the target, refuses the temporary file (EROFS) after checking
-// where it was to be made, and stops the run on any other call. With
-// `noCalls` every call at all stops the run.
+// A system that creates nothing: it reports the program's path, opens no
+// folder but checks that it is the program's, finds no file at the target,
+// refuses the temporary file (EROFS) after checking that its name stays in
+// that folder, and stops the run on any other call. With `noCalls` every
+// call at all stops the run.
 class StoppingPlatform final : public test::ForwardingPlatform {
 public:
     StoppingPlatform(std::string executablePath, std::string prefix, bool noCalls)
@@ -40,28 +41,41 @@ public:
     {
     }
 
+    int OpenFolder(const std::string &path, int &folder) override
+    {
+        FUZZ_REQUIRE(!noCalls_, "OpenFolder was called for a refused abbreviation");
+        FUZZ_REQUIRE(path == (prefix_.empty() ? std::string(".") : prefix_),
+                     "the folder opened is not the program's: " + Visible(path));
+        folder = -1; // no descriptor: nothing reaches the system
+        return 0;
+    }
+
     bool created = false;
 
 private:
-    // Every call but the one for the program's path is answered here: none
-    // reaches the system.
+    // Every call but the one for the program's path and the folder's close
+    // is answered here: none reaches the system.
     int Before(std::string_view call, const std::string *path) override
     {
         FUZZ_REQUIRE(!noCalls_, std::string(call) + " was called for a refused abbreviation");
-        if (call == "ExecutablePath")
+        if (call == "ExecutablePath" || call == "Close")
             return 0;
         if (call == "Inspect") {
-            FUZZ_REQUIRE(DirectlyIn(*path, prefix_),
-                         "the target lies outside the program's folder: " + Visible(*path));
+            FUZZ_REQUIRE(PlainName(*path), "the target lies outside the program's folder: " + Visible(*path));
             return ENOENT;
         }
         if (call == "CreateNew") {
-            FUZZ_REQUIRE(DirectlyIn(*path, prefix_),
-                         "a file would be created outside the program's folder: " + Visible(*path));
+            FUZZ_REQUIRE(PlainName(*path), "a file would be created outside the program's folder: " + Visible(*path));
             created = true;
             return EROFS;
         }
         Fail(std::string(call) + " was called after the temporary file was refused");
+    }
+
+    // A name in the folder itself.
+    static bool PlainName(const std::string &name)
+    {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
     }
 
     std::string prefix_;
