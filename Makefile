@@ -10,7 +10,7 @@ SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake make g++ pkg-config \
             qt6-base-dev libgtest-dev \
             fonts-liberation2 \
-            xvfb xauth xdotool x11-utils libx11-dev \
+            xvfb xauth xdotool x11-utils libx11-dev openbox \
             desktop-file-utils file \
             at-spi2-core python3-pyatspi dbus \
             libbenchmark-dev
