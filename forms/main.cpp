@@ -1,6 +1,7 @@
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
+#include "signals.h"
 #include "splash.h"
 #include "window_layer.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     kelto::KeltoApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    kelto::EndOnTerminatingSignals();
 
     // What the user enters lives as long as the program.
     static kelto::Application application;
