@@ -10,7 +10,7 @@ SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake make g++ pkg-config \
             qt6-base-dev libgtest-dev \
             fonts-liberation2 \
-            xvfb xauth xdotool x11-utils libx11-dev openbox \
+            xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev openbox \
             desktop-file-utils file \
             at-spi2-core python3-pyatspi dbus \
             libbenchmark-dev
@@ -74,7 +74,7 @@ fuzz:
 
 # The benchmarks, each printing its figures and its budgets, PASS or FAIL;
 # the run fails when any budget does, after all have run.
-STARTUP_RUNS ?= 15
+STARTUP_RUNS ?= 25
 bench: build
 	@status=0; \
 	./$(BUILD)/bench/sheet_bench || status=1; \

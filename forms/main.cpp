@@ -2,22 +2,20 @@
 #include "platform.h"
 #include "sheet.h"
 #include "signals.h"
-#include "splash.h"
 #include "window_layer.h"
-
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     kelto::KeltoApplication app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     kelto::EndOnTerminatingSignals();
 
     // What the user enters lives as long as the program.
     static kelto::Application application;
     {
-        kelto::Windows windows(application, kelto::SystemPlatform());
-        kelto::window::Show(kelto::App_Form);
+        // The splash alone comes first; the other windows are made once it
+        // is on the screen.
+        kelto::Windows windows(application, kelto::SystemPlatform(), kelto::Windows::Making::SplashFirst);
+        windows.ShowSplash();
         app.exec();
     }
     return 0;

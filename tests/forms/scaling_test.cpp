@@ -3,6 +3,7 @@
 // its place, its text still whole, and the pictures smoothly scaled to the
 // screen's pixels.
 
+#include "embedded_picture.h"
 #include "program_fixture.h"
 #include "window_test.h"
 
@@ -272,9 +273,10 @@ void ScalingTest::textsWhole()
 void ScalingTest::picturesSmooth_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("splash") << "App_Form" << ":/splash.bmp";
-    QTest::newRow("applicant form") << "Main_Form" << ":/background.bmp";
+    QTest::addColumn<QImage>("picture");
+    // The splash picture is built into the program already decoded.
+    QTest::newRow("splash") << "App_Form" << kelto::SplashPicture.Image();
+    QTest::newRow("applicant form") << "Main_Form" << QImage(QStringLiteral(":/background.bmp"));
 }
 
 // A picture is stretched over all the screen's pixels of its place, and
@@ -283,19 +285,19 @@ void ScalingTest::picturesSmooth_data()
 void ScalingTest::picturesSmooth()
 {
     QFETCH(QString, window);
-    QFETCH(QString, file);
-    auto *picture = WindowNamed(window)->findChild<QLabel *>(QStringLiteral("Image1"));
-    QVERIFY(picture);
+    QFETCH(QImage, picture);
+    auto *label = WindowNamed(window)->findChild<QLabel *>(QStringLiteral("Image1"));
+    QVERIFY(label);
     // The picture with nothing over it: the fields of the form are left out.
-    QImage shown(picture->size() * Scale, QImage::Format_RGB32);
+    QImage shown(label->size() * Scale, QImage::Format_RGB32);
     shown.setDevicePixelRatio(Scale);
     {
         QPainter painter(&shown);
-        picture->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        label->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     }
     shown.setDevicePixelRatio(1);
 
-    const QImage source = QImage(file).convertToFormat(QImage::Format_RGB32);
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(source.size(), QSize(300, 225));
     const QImage smooth = source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage blocky = source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
