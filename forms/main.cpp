@@ -1,6 +1,7 @@
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
+#include "signals.h"
 #include "startup_checks.h"
 #include "window_layer.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
         return 1;
     kelto::startup::QtArguments arguments(argc, argv);
     kelto::KeltoApplication app(arguments.count(), arguments.values());
+    kelto::EndOnTerminatingSignals();
 
     // What the user enters lives as long as the program.
     static kelto::Application application;
