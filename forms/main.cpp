@@ -1,11 +1,17 @@
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
+#include "signals.h"
+#include "startup_checks.h"
 #include "window_layer.h"
 
 int main(int argc, char *argv[])
 {
-    kelto::KeltoApplication app(argc, argv);
+    if (!kelto::startup::PrepareWindowSystem())
+        return 1;
+    kelto::startup::QtArguments arguments(argc, argv);
+    kelto::KeltoApplication app(arguments.count(), arguments.values());
+    kelto::EndOnTerminatingSignals();
 
     // What the user enters lives as long as the program.
     static kelto::Application application;
