@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelto {
@@ -104,18 +105,21 @@ void KeepOutOfTaskList(QWidget *window)
 
 // The frame the window manager will put around the window, asked of it
 // before the window is shown (_NET_REQUEST_FRAME_EXTENTS); it answers by
-// setting _NET_FRAME_EXTENTS on the window, which Qt reads from then on.
-// No frame for a window without a caption, or with no window manager.
-QMargins FrameExtents(QWidget *window)
+// setting _NET_FRAME_EXTENTS on the window. None for a window without a
+// caption; not known on another platform, with no window manager or one that
+// does not answer.
+std::optional<QMargins> FrameExtents(QWidget *window)
 {
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return QMargins();
     xcb_connection_t *x = X11();
-    if (!x || window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return {};
+    if (!x)
+        return std::nullopt;
     const xcb_window_t root = Root(x);
     const xcb_atom_t request = Atom(x, "_NET_REQUEST_FRAME_EXTENTS");
     const std::vector<uint32_t> supported = Property(x, root, Atom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
     if (std::find(supported.begin(), supported.end(), request) == supported.end())
-        return {};
+        return std::nullopt;
 
     const auto native = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t extents = Atom(x, "_NET_FRAME_EXTENTS");
@@ -130,15 +134,14 @@ QMargins FrameExtents(QWidget *window)
                        reinterpret_cast<const char *>(&message));
         xcb_flush(x);
         // A window manager answers at once; one that does not is waited
-        // for a fifth of a second at most, and the window goes up unframed
-        // in the reckoning.
+        // for a fifth of a second at most.
         for (int tries = 0; tries < 40 && frame.size() != 4; ++tries) {
             QThread::msleep(5);
             frame = Property(x, native, extents, XCB_ATOM_CARDINAL);
         }
     }
     if (frame.size() != 4)
-        return {};
+        return std::nullopt;
     // _NET_FRAME_EXTENTS is left, right, top, bottom.
     return QMargins(static_cast<int>(frame[0]), static_cast<int>(frame[2]), static_cast<int>(frame[1]),
                     static_cast<int>(frame[3]));
@@ -211,14 +214,20 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        const QMargins frame = FrameExtents(this);
-        MoveFrameTo(this, centredFrame(size().grownBy(frame)), frame);
+        const std::optional<QMargins> frame = FrameExtents(this);
+        frameKnown = frame.has_value();
+        MoveFrameTo(this, centredFrame(size().grownBy(frame.value_or(QMargins()))), frame.value_or(QMargins()));
     }
+
+public:
+    bool frameKnown = false; // from the window manager, before it was shown
 };
 
 // Room beside the caption's text for what a window manager draws in the
 // caption bar: the window's icon and its buttons.
 constexpr int CaptionBarRoom = 160;
+// The stop icon and the margins left of the line under the message.
+constexpr int DetailIndent = 80;
 
 } // namespace
 
@@ -277,20 +286,22 @@ void Show(QWidget *window)
         window->setWindowModality(IsDisabled(owner) ? Qt::WindowModal : Qt::NonModal);
         KeepOutOfTaskList(window);
     }
-    const bool first = !window->property(PlacedProperty).toBool();
     QScreen *screen = ScreenOf(window);
-    if (first && screen) {
+    const bool first = screen && !window->property(PlacedProperty).toBool();
+    std::optional<QMargins> frame;
+    if (first) {
         window->setProperty(PlacedProperty, true);
-        const QMargins frame = FrameExtents(window);
+        frame = FrameExtents(window);
+        const QMargins known = frame.value_or(QMargins());
         MoveFrameTo(window, screen->geometry().topLeft()
-                                + CentredPosition(screen->geometry().size(), window->size().grownBy(frame)),
-                    frame);
+                                + CentredPosition(screen->geometry().size(), window->size().grownBy(known)),
+                    known);
     }
     window->show();
-    // Once shown, Qt counts the frame where the window system already tells
-    // it; should it differ from the one reckoned with, the frame is centred
-    // by Qt's own measure.
-    if (first && screen) {
+    // With the frame not known beforehand, Qt counts it once the window is
+    // shown where the window system already tells it, and the frame is
+    // centred by that measure.
+    if (first && !frame) {
         const QPoint centred = screen->geometry().topLeft()
                                + CentredPosition(screen->geometry().size(), window->frameGeometry().size());
         if (window->frameGeometry().topLeft() != centred)
@@ -381,11 +392,14 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(detail);
     // The box is as wide as its caption needs, so that the window manager
-    // shows all of the title.
+    // shows all of the title, and as the line under the message, so that it
+    // stays one line where the screen has room for it.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         QFont caption = box->font();
         caption.setBold(true);
-        const int width = QFontMetrics(caption).horizontalAdvance(box->windowTitle()) + CaptionBarRoom;
+        const int room = ScreenOf(box)->availableGeometry().width() * 3 / 4;
+        const int width = std::max(QFontMetrics(caption).horizontalAdvance(box->windowTitle()) + CaptionBarRoom,
+                                   std::min(QFontMetrics(box->font()).horizontalAdvance(detail) + DetailIndent, room));
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
@@ -404,8 +418,9 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
         });
     }
     box->show();
-    // Once shown, by Qt's own measure of the frame, should it differ.
-    if (const QPoint centred = box->centredFrame(box->frameGeometry().size()); box->frameGeometry().topLeft() != centred)
+    // With the frame not known beforehand, by Qt's own measure once shown.
+    if (const QPoint centred = box->centredFrame(box->frameGeometry().size());
+        !box->frameKnown && box->frameGeometry().topLeft() != centred)
         box->move(centred);
     box->raise();
     box->activateWindow();
