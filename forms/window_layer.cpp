@@ -1,6 +1,7 @@
 #include "window_layer.h"
 
 #include "application_file.h"
+#include "spare_descriptor.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -407,16 +408,18 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
     // so to that window's own owner): it is no window of its own in the task
     // list, and nothing else takes input while it is up.
     box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-    if (owner) {
+    if (owner)
         KeepOutOfTaskList(box);
-        // Without a window manager to do it, nothing would give the keyboard
-        // back once the box is answered.
-        QPointer<QWidget> back = owner;
-        QObject::connect(box, &QMessageBox::finished, owner, [back] {
-            if (back && back->isVisible())
-                back->activateWindow();
-        });
-    }
+    // Without a window manager to do it, nothing would give the keyboard
+    // back to the window reported from once the box is answered.
+    QPointer<QWidget> back = owner;
+    QObject::connect(box, &QMessageBox::finished, qApp, [back] {
+        spare_descriptor::Take();
+        if (back && back->isVisible())
+            back->activateWindow();
+    });
+    // The box is drawn even when the error was that no descriptor was left.
+    spare_descriptor::Release();
     box->show();
     // With the frame not known beforehand, by Qt's own measure once shown.
     if (const QPoint centred = box->centredFrame(box->frameGeometry().size());
