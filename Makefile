@@ -1,16 +1,16 @@
 # Two commands do all the set-up on a fresh Debian 12 machine:
 #   make run    installs what is missing, builds and starts the program
+#               (in a graphical session)
 #   make test   installs what is missing, builds and runs every test
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# Debian packages the build and the tests need.
+# Debian packages the build, the program and the tests need.
 PACKAGES := cmake make g++ pkg-config \
-            qt6-base-dev libgtest-dev \
+            qt6-base-dev qt6-wayland libgtest-dev \
             fonts-liberation2 \
-            xvfb xauth xdotool x11-utils libx11-dev \
+            xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev openbox \
             desktop-file-utils file \
             at-spi2-core python3-pyatspi dbus \
             libbenchmark-dev
@@ -19,16 +19,26 @@ PACKAGES := cmake make g++ pkg-config \
 
 all: build
 
+# Installs the packages that are missing, as root or else through sudo; with
+# neither, it names them and the command that installs them, and stops.
 deps:
 	@missing=""; \
 	for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
 	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing Debian packages:$$missing"; \
-	  $(SUDO) apt-get update && \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
-	fi
+	[ -n "$$missing" ] || exit 0; \
+	if [ "$$(id -u)" = 0 ]; then sudo=; \
+	elif command -v sudo >/dev/null 2>&1; then sudo=sudo; \
+	else \
+	  echo "Missing Debian packages:$$missing" >&2; \
+	  echo "Neither root nor sudo is at hand to install them. As root, run:" >&2; \
+	  echo "  apt-get update && apt-get install -y --no-install-recommends$$missing" >&2; \
+	  echo "then run make again." >&2; \
+	  exit 1; \
+	fi; \
+	echo "Installing Debian packages:$$missing"; \
+	$$sudo apt-get update && \
+	$$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing
 
 configure: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD)
@@ -74,7 +84,7 @@ fuzz:
 
 # The benchmarks, each printing its figures and its budgets, PASS or FAIL;
 # the run fails when any budget does, after all have run.
-STARTUP_RUNS ?= 15
+STARTUP_RUNS ?= 25
 bench: build
 	@status=0; \
 	./$(BUILD)/bench/sheet_bench || status=1; \
@@ -82,7 +92,10 @@ bench: build
 	echo; ./$(BUILD)/bench/typing_bench || status=1; \
 	exit $$status
 
-run: build
+# The program alone is built; it needs a graphical session (DISPLAY or
+# WAYLAND_DISPLAY) and says so without one.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kelto
 	./$(BUILD)/kelto
 
 # Installs for one user by default; the program writes its application file

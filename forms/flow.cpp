@@ -7,6 +7,14 @@
 #include "splash.h"
 #include "window_layer.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QMetaObject>
+
+#include <functional>
+#include <utility>
+
 namespace kelto {
 
 TApp_Form *App_Form = nullptr;
@@ -15,37 +23,111 @@ TOptions_Form *Options_Form = nullptr;
 TSave_Form *Save_Form = nullptr;
 TInfo_Form *Info_Form = nullptr;
 
-Windows::Windows(Application &application, Platform &platform)
+namespace {
+
+Windows *TheWindows = nullptr;
+
+// Runs `then` once, after the window's first paint has reached the screen:
+// queued from the paint event, it runs once the whole window is drawn and
+// handed to the window system.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget *window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The window is the context: a call still waiting when it goes
+            // is dropped with it.
+            QMetaObject::invokeMethod(parent(), std::move(then_), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
+Windows::Windows(Application &application, Platform &platform, Making making)
+    : application_(application)
+    , platform_(platform)
 {
-    App_Form = new TApp_Form;
+    Q_ASSERT(TheWindows == nullptr);
+    TheWindows = this;
+    app_ = std::make_unique<TApp_Form>();
+    App_Form = app_.get();
     window::SetMainWindow(App_Form);
-    Main_Form = new TMain_Form(application);
+    if (making == Making::All)
+        MakeOthers();
+}
+
+void Windows::MakeOthers()
+{
+    if (main_)
+        return;
+    main_ = std::make_unique<TMain_Form>(application_);
+    Main_Form = main_.get();
     // The dialogs belong to the applicant form, so that the window system
     // keeps them above it.
-    Options_Form = new TOptions_Form(application, Main_Form);
-    Save_Form = new TSave_Form(application, platform, Main_Form);
-    Info_Form = new TInfo_Form(Main_Form);
+    options_ = std::make_unique<TOptions_Form>(application_, Main_Form);
+    Options_Form = options_.get();
+    save_ = std::make_unique<TSave_Form>(application_, platform_, Main_Form);
+    Save_Form = save_.get();
+    info_ = std::make_unique<TInfo_Form>(Main_Form);
+    Info_Form = info_.get();
 }
 
 Windows::~Windows()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Info_Form, Save_Form, Options_Form, Main_Form, App_Form})
-        w->hide();
-    delete Info_Form;
+    for (QWidget *w : std::initializer_list<QWidget *>{info_.get(), save_.get(), options_.get(), main_.get(),
+                                                       app_.get()}) {
+        if (w)
+            w->hide();
+    }
+    info_.reset();
     Info_Form = nullptr;
-    delete Save_Form;
+    save_.reset();
     Save_Form = nullptr;
-    delete Options_Form;
+    options_.reset();
     Options_Form = nullptr;
-    delete Main_Form;
+    main_.reset();
     Main_Form = nullptr;
     window::SetMainWindow(nullptr);
-    delete App_Form;
+    app_.reset();
     App_Form = nullptr;
+    TheWindows = nullptr;
+}
+
+void Windows::ShowSplash()
+{
+    if (!finished_)
+        new FirstPaint(App_Form, [this] { FinishStartUp(); });
+    window::Show(App_Form);
+}
+
+void Windows::FinishStartUp()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    // Loading the icon reads a PNG, which the splash can be shown without.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    MakeOthers();
 }
 
 void SplashClicked()
 {
+    // A click can come before the splash was painted: the form is made now.
+    TheWindows->FinishStartUp();
     window::Show(Main_Form);
     App_Form->hide();
 }

@@ -2,6 +2,8 @@
 
 // The program's five windows and the steps that move the user between them.
 
+#include <memory>
+
 namespace kelto {
 
 class Application;
@@ -19,14 +21,40 @@ extern TOptions_Form *Options_Form;
 extern TSave_Form *Save_Form;
 extern TInfo_Form *Info_Form;
 
-// Creates the five windows hidden, in a fixed order, with App_Form as the
-// main window; destroys them, hidden, newest first.
+// Owns the five windows, made hidden in a fixed order with App_Form as the
+// main window; destroys them, hidden, newest first. At most one lives at a
+// time.
 class Windows {
 public:
-    Windows(Application &application, Platform &platform);
+    // All five windows at once, or the splash alone with the four others
+    // left to ShowSplash (or to a click on the splash, if that comes first).
+    enum class Making { All, SplashFirst };
+
+    Windows(Application &application, Platform &platform, Making making = Making::All);
     ~Windows();
     Windows(const Windows &) = delete;
     Windows &operator=(const Windows &) = delete;
+
+    // Shows the splash. Once it has been painted the first time, the program
+    // takes its icon and the four other windows are made: nothing else keeps
+    // the splash from the screen.
+    void ShowSplash();
+
+    // The program's icon and the four other windows, made in their fixed
+    // order; does nothing the second time.
+    void FinishStartUp();
+
+private:
+    void MakeOthers();
+
+    Application &application_;
+    Platform &platform_;
+    bool finished_ = false;
+    std::unique_ptr<TApp_Form> app_;
+    std::unique_ptr<TMain_Form> main_;
+    std::unique_ptr<TOptions_Form> options_;
+    std::unique_ptr<TSave_Form> save_;
+    std::unique_ptr<TInfo_Form> info_;
 };
 
 // The window flow. Each is raised by a control of one window.

@@ -1,21 +1,25 @@
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
-#include "splash.h"
+#include "signals.h"
+#include "startup_checks.h"
 #include "window_layer.h"
-
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    kelto::KeltoApplication app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    if (!kelto::startup::PrepareWindowSystem())
+        return 1;
+    kelto::startup::QtArguments arguments(argc, argv);
+    kelto::KeltoApplication app(arguments.count(), arguments.values());
+    kelto::EndOnTerminatingSignals();
 
     // What the user enters lives as long as the program.
     static kelto::Application application;
     {
-        kelto::Windows windows(application, kelto::SystemPlatform());
-        kelto::window::Show(kelto::App_Form);
+        // The splash alone comes first; the other windows are made once it
+        // is on the screen.
+        kelto::Windows windows(application, kelto::SystemPlatform(), kelto::Windows::Making::SplashFirst);
+        windows.ShowSplash();
         app.exec();
     }
     return 0;

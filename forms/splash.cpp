@@ -1,6 +1,7 @@
 #include "splash.h"
 
 #include "accessible_window.h"
+#include "embedded_picture.h"
 #include "flow.h"
 #include "window_layer.h"
 
@@ -28,7 +29,7 @@ TApp_Form::TApp_Form(QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(9, 10, 505, 401);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/splash.bmp")));
+    Image1->setPixmap(QPixmap::fromImage(SplashPicture.Image()));
     Image1->setAccessibleName(QStringLiteral("Splash picture"));
     Image1->setAccessibleDescription(
         QStringLiteral("KELTO Application Generator, click to begin. Return or Space begins as well."));

@@ -62,7 +62,11 @@ std::string ApplicationFileContent(const Application &application);
 // file beside it, which is forced to disk and then renamed over the name.
 // A folder, another non-regular file or a file the user may not write at
 // that name is refused (code 5); a symbolic link there is replaced, never
-// written through. Throws IoError.
+// written through. Throws IoError for any failure up to the rename, which is
+// the save's commit: a folder that cannot be synced after it is reported by
+// one line on standard error, and the save has still succeeded. A save that
+// succeeds also removes the temporary files of killed saves from the folder,
+// those more than ten minutes old.
 void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform);
 
 // Saves a complete application beside the program: Incomplete (and nothing

@@ -1,10 +1,19 @@
 # Helpers for driving the real program on a private X server, as a user
 # would: sourced by run.sh before a scenario. Every helper that waits gives
 # up after E2E_TIMEOUT seconds and fails the scenario with a message and a
-# screenshot of the screen.
+# screenshot of the screen. A helper that gives a value (an id, a checksum,
+# a count) prints a value that is not empty, or fails.
+#
+# A failure cannot be lost: e2e_fail writes its message to E2E_FAILED before
+# it exits, so that run.sh fails the scenario even when the exit ended no
+# more than a command substitution, a pipeline or a subshell; and it stops
+# the scenario there and then by a signal to run.sh.
 #
 # Set by run.sh: KELTO (the program to run), X_PROBE (tests/e2e/x_probe),
-# E2E_ARTIFACTS (where screenshots of a failure go).
+# E2E_ARTIFACTS (where screenshots of a failure go), E2E_FAILED (the file
+# that the failures are written to), E2E_MAIN_PID (run.sh itself). E2E_WM
+# names the window manager the scenario runs under ("openbox"), empty on the
+# bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 TITLE="Kelto Application Generator"
@@ -15,6 +24,7 @@ e2e_log() { echo "[e2e $(date +%T)] $*"; }
 e2e_fail()
 {
   echo "FAIL: $*" >&2
+  echo "$*" >>"$E2E_FAILED"
   if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_ARTIFACTS:-}" ]; then
     mkdir -p "$E2E_ARTIFACTS"
     local w
@@ -23,7 +33,21 @@ e2e_fail()
     done
     echo "screenshots of the visible windows: $E2E_ARTIFACTS" >&2
   fi
+  # Called inside $(...), a pipeline or a subshell, the exit below ends only
+  # that: run.sh is told to stop as well.
+  [ "$BASHPID" = "$E2E_MAIN_PID" ] || kill -USR1 "$E2E_MAIN_PID" 2>/dev/null
   exit 1
+}
+
+# Prints what the command COMMAND... prints, which must not be empty, or
+# fails the scenario saying that WHAT could not be had.
+e2e_value()
+{
+  local what=$1 value
+  shift
+  value=$("$@") || e2e_fail "cannot $what: $* failed"
+  [ -n "$value" ] || e2e_fail "cannot $what: $* printed nothing"
+  echo "$value"
 }
 
 # Starts an X server of our own on a free display and points DISPLAY at it.
@@ -41,6 +65,24 @@ e2e_start_x()
   export DISPLAY=":$(head -n1 "$fifo_dir/display")"
   rm -rf "$fifo_dir"
   e2e_log "X server on $DISPLAY"
+}
+
+# Starts the window manager E2E_WM on the X server and waits until it manages
+# the screen (it announces itself through _NET_SUPPORTING_WM_CHECK on the
+# root window). Its settings are its own defaults, not the user's.
+e2e_start_wm()
+{
+  [ "$E2E_WM" = openbox ] || e2e_fail "unknown window manager '$E2E_WM'"
+  XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" \
+    openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_WM_PID=$!
+  local waited=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "$E2E_WM did not start: $(cat "$E2E_WORK/wm.log")"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "$E2E_WM does not manage the screen"
+  done
+  e2e_log "$E2E_WM manages the screen, pid $E2E_WM_PID"
 }
 
 # Starts the program from a copy in the scenario's own folder, so that the
@@ -62,6 +104,10 @@ e2e_cleanup()
     kill "$E2E_KELTO_PID" 2>/dev/null || true
     wait "$E2E_KELTO_PID" 2>/dev/null || true
   fi
+  if [ -n "${E2E_WM_PID:-}" ]; then
+    kill "$E2E_WM_PID" 2>/dev/null || true
+    wait "$E2E_WM_PID" 2>/dev/null || true
+  fi
   if [ -n "${E2E_XVFB_PID:-}" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
@@ -69,30 +115,37 @@ e2e_cleanup()
   [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
 }
 
-# The role of window W (the window's name inside the program: App_Form,
-# Main_Form, ...), or its title when it has no role.
-e2e_window_id()
+# Prints the role of window W (the window's name inside the program:
+# App_Form, Main_Form, ...), or its title when it has no role; prints
+# nothing, with status 1, when W has neither or no longer exists.
+e2e_name_of()
 {
-  local role
-  role=$("$X_PROBE" role "$1" 2>/dev/null)
-  [ -n "$role" ] && echo "$role" || xdotool getwindowname "$1" 2>/dev/null
+  local name
+  name=$("$X_PROBE" role "$1" 2>/dev/null)
+  [ -n "$name" ] || name=$(xdotool getwindowname "$1" 2>/dev/null)
+  [ -n "$name" ] && echo "$name"
 }
 
-# The program's visible windows, one id a line.
-e2e_visible() { xdotool search --all --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null; }
+# The role of window W, or its title when it has no role (see e2e_name_of);
+# fails when it has neither.
+e2e_window_id() { e2e_value "name window $1" e2e_name_of "$1"; }
 
-# The id of the program's visible window known as NAME (see e2e_window_id),
-# empty if none.
+# The program's visible windows, one id a line; none is not a failure.
+e2e_visible() { xdotool search --all --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null || true; }
+
+# Prints the id of the program's visible window known as NAME (see
+# e2e_window_id); prints nothing, with status 1, when none is. A window that
+# goes while it is looked at is passed over.
 e2e_window()
 {
   local name=$1 w
   for w in $(e2e_visible); do
-    if [ "$(e2e_window_id "$w")" = "$name" ]; then
+    if [ "$(e2e_name_of "$w")" = "$name" ]; then
       echo "$w"
       return 0
     fi
   done
-  return 0
+  return 1
 }
 
 # Waits until the window NAME is shown and prints its id.
@@ -101,8 +154,7 @@ e2e_wait_window()
   local role=$1 w waited=0
   while :; do
     kill -0 "$E2E_KELTO_PID" 2>/dev/null || e2e_fail "the program ended while waiting for $role"
-    w=$(e2e_window "$role")
-    [ -n "$w" ] && { echo "$w"; return 0; }
+    w=$(e2e_window "$role") && { echo "$w"; return 0; }
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "window $role did not show"
   done
@@ -112,7 +164,7 @@ e2e_wait_window()
 e2e_wait_gone()
 {
   local role=$1 waited=0
-  while [ -n "$(e2e_window "$role")" ]; do
+  while e2e_window "$role" >/dev/null; do
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "window $role is still shown"
   done
@@ -131,7 +183,11 @@ e2e_expect_shown()
 # Window geometry: sets WX WY WW WH for window id W.
 e2e_geometry()
 {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X= Y= WIDTH= HEIGHT= SCREEN= WINDOW= shell
+  shell=$(e2e_value "read the geometry of window $1" xdotool getwindowgeometry --shell "$1")
+  eval "$shell"
+  [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ] ||
+    e2e_fail "no geometry of window $1 in: $shell"
   WX=$X; WY=$Y; WW=$WIDTH; WH=$HEIGHT
 }
 
@@ -148,10 +204,10 @@ e2e_type() { xdotool type --delay 15 -- "$1"; }
 e2e_key() { xdotool key --delay 15 "$@"; }
 
 # A checksum of what the window shows in the rectangle X Y W H.
-e2e_sum() { "$X_PROBE" sum "$@" || e2e_fail "cannot read the pixels of window $1"; }
+e2e_sum() { e2e_value "read the pixels of window $1" "$X_PROBE" sum "$@"; }
 
 # The number of colours the window shows in the rectangle X Y W H.
-e2e_colours() { "$X_PROBE" colours "$@" || e2e_fail "cannot read the pixels of window $1"; }
+e2e_colours() { e2e_value "read the pixels of window $1" "$X_PROBE" colours "$@"; }
 
 # Lets the program handle what it was sent: waits for the X server to pass
 # the events on and the program to draw.

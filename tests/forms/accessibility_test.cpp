@@ -141,21 +141,43 @@ void AccessibilityTest::controls_data()
         const QByteArray key = "TabSet/" + QByteArray::number(i);
         row("Options_Form", key.constData(), QAccessible::PageTab, tabs[i], "", true);
     }
-    // Every check box by its caption, every edit by the label beside it.
-    for (const kelto::OptionControl &control : kelto::OptionControls()) {
-        switch (control.kind) {
-        case kelto::OptionControlKind::Label:
-        case kelto::OptionControlKind::RightLabel:
-            row("Options_Form", control.name, QAccessible::StaticText, control.text);
-            break;
-        case kelto::OptionControlKind::CheckBox:
-            row("Options_Form", control.name, QAccessible::CheckBox, control.text, "", true);
-            break;
-        case kelto::OptionControlKind::Edit:
-        case kelto::OptionControlKind::Memo:
-            break;
-        }
-    }
+    // Every label by its text, every check box by its caption, every edit
+    // by the label beside it.
+    auto label = [&row](const char *control, const char *text) {
+        row("Options_Form", control, QAccessible::StaticText, QString::fromLatin1(text));
+    };
+    auto box = [&row](const char *control, const char *caption) {
+        row("Options_Form", control, QAccessible::CheckBox, QString::fromLatin1(caption), "", true);
+    };
+    label("Label1", "Text Based");
+    box("CheckBox1", "ASCII");
+    box("CheckBox2", "ANSI");
+    label("Label2", "Graphic Based");
+    box("CheckBox3", "SVGA 256c");
+    box("CheckBox4", "SVGA Direct/True Color");
+    box("CheckBox5", "Animation");
+    box("CheckBox6", "MIDI/CMF");
+    box("CheckBox7", "MOD");
+    box("CheckBox8", "WAV/VOC");
+    box("CheckBox9", "Poetry");
+    box("CheckBox10", "Short Story");
+    label("Label3", "Type");
+    box("CheckBox11", "Graphics");
+    box("CheckBox19", "Games");
+    box("CheckBox20", "Demos");
+    label("Label4", "Source");
+    box("CheckBox21", "Pascal");
+    box("CheckBox22", "C/C++");
+    label("Label5", "Platform");
+    box("CheckBox23", "DOS");
+    box("CheckBox24", "Win 3.1");
+    box("CheckBox25", "Win 95/nt");
+    label("Label6", "bbs name: ");
+    label("Label7", "bbs number: ");
+    label("Label8", "years op: ");
+    label("Label9", "bbs theme: ");
+    label("Label10", "sysop handle: ");
+    label("Label11", "Enter info for requested pic...");
     row("Options_Form", "Edit6", QAccessible::EditableText, "bbs name", "", true);
     row("Options_Form", "Edit7", QAccessible::EditableText, "bbs number", "", true);
     row("Options_Form", "Edit8", QAccessible::EditableText, "bbs theme", "", true);

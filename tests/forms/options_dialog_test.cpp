@@ -291,7 +291,12 @@ void TestOptionsDialog::frame()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(Options_Form->font(), window::DialogFont());
+    // "MS Sans Serif" is not on the machine; the dialog's font stands in for
+    // it at its size, 11 pixels high and bold, in black.
+    QCOMPARE(Options_Form->font().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(Options_Form->font().pixelSize(), 11);
+    QVERIFY(Options_Form->font().bold());
+    QCOMPARE(Options_Form->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     QCOMPARE(Options_Form->Notebook->geometry(), QRect(0, 0, 297, 196));
     QCOMPARE(Options_Form->ButtonPanel->geometry(), QRect(297, 0, 85, 196));
@@ -334,58 +339,130 @@ void TestOptionsDialog::frame()
 
 void TestOptionsDialog::pageControls_data()
 {
-    QTest::addColumn<int>("row");
-    for (std::size_t i = 0; i < OptionControls().size(); ++i)
-        QTest::newRow(OptionControls()[i].name) << static_cast<int>(i);
+    // Each page's controls as the dialog lays them out: places are inside
+    // the page's group box; check boxes are 97 x 17 unless given; a label
+    // with no size is as wide as its text; a right-aligned label keeps its
+    // right edge and may grow to the left. Labels have no name of their
+    // own and are found by their text.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("place");
+    auto label = [](int page, const char *text, int x, int y) {
+        QTest::addRow("label \"%s\"", text) << page << QStringLiteral("label") << QString()
+                                            << QString::fromLatin1(text) << QRect(x, y, 0, 0);
+    };
+    auto rightLabel = [](int page, const char *text, QRect place) {
+        QTest::addRow("label \"%s\"", text) << page << QStringLiteral("right label") << QString()
+                                            << QString::fromLatin1(text) << place;
+    };
+    auto box = [](int page, const char *name, const char *text, int x, int y, int width = 97) {
+        QTest::newRow(name) << page << QStringLiteral("check box") << QString::fromLatin1(name)
+                            << QString::fromLatin1(text) << QRect(x, y, width, 17);
+    };
+    auto edit = [](int page, const char *name, QRect place) {
+        QTest::newRow(name) << page << QStringLiteral("edit") << QString::fromLatin1(name) << QString() << place;
+    };
+    const int art = 0, music = 1, lit = 2, coding = 3, distro = 4, request = 5;
+
+    label(art, "Text Based", 48, 24);
+    box(art, "CheckBox1", "ASCII", 24, 40);
+    box(art, "CheckBox2", "ANSI", 24, 56);
+    label(art, "Graphic Based", 48, 80);
+    box(art, "CheckBox3", "SVGA 256c", 24, 96);
+    box(art, "CheckBox4", "SVGA Direct/True Color", 24, 112, 161);
+    box(art, "CheckBox5", "Animation", 24, 128);
+
+    box(music, "CheckBox6", "MIDI/CMF", 24, 40);
+    box(music, "CheckBox7", "MOD", 24, 56);
+    box(music, "CheckBox8", "WAV/VOC", 24, 72);
+
+    box(lit, "CheckBox9", "Poetry", 24, 40);
+    box(lit, "CheckBox10", "Short Story", 24, 56);
+
+    label(coding, "Type", 40, 32);
+    box(coding, "CheckBox11", "Graphics", 24, 48);
+    box(coding, "CheckBox19", "Games", 24, 64);
+    box(coding, "CheckBox20", "Demos", 24, 80);
+    label(coding, "Source", 48, 100);
+    box(coding, "CheckBox21", "Pascal", 24, 112);
+    box(coding, "CheckBox22", "C/C++", 24, 128);
+    label(coding, "Platform", 136, 36);
+    box(coding, "CheckBox23", "DOS", 120, 48);
+    box(coding, "CheckBox24", "Win 3.1", 120, 64);
+    box(coding, "CheckBox25", "Win 95/nt", 120, 80);
+
+    rightLabel(distro, "bbs name: ", {34, 28, 63, 13});
+    edit(distro, "Edit6", {96, 29, 177, 20});
+    rightLabel(distro, "bbs number: ", {21, 52, 74, 13});
+    edit(distro, "Edit7", {96, 53, 177, 20});
+    rightLabel(distro, "years op: ", {38, 76, 57, 13});
+    edit(distro, "Edit9", {96, 77, 177, 20});
+    rightLabel(distro, "bbs theme: ", {28, 100, 67, 13});
+    edit(distro, "Edit8", {96, 101, 177, 44});
+    rightLabel(distro, "sysop handle: ", {11, 148, 83, 13});
+    edit(distro, "Edit10", {96, 149, 177, 20});
+
+    label(request, "Enter info for requested pic...", 48, 40);
+    QTest::newRow("Memo1") << request << QStringLiteral("memo") << QStringLiteral("Memo1") << QString()
+                           << QRect(16, 64, 249, 89);
 }
 
 // Each control sits on its page's group box at its place, its text shown whole.
 void TestOptionsDialog::pageControls()
 {
-    QFETCH(int, row);
-    const OptionControl &control = OptionControls()[static_cast<std::size_t>(row)];
-    QWidget *widget = Control<QWidget>(control.name);
-    auto *group = qobject_cast<QGroupBox *>(widget->parentWidget());
-    QVERIFY(group);
-    QCOMPARE(group->parentWidget(), Options_Form->Notebook->widget(control.page));
-    QCOMPARE(group->title(), QString::fromLatin1(OptionPages[static_cast<std::size_t>(control.page)]));
+    QFETCH(int, page);
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, place);
+    const QStringList pages{"Art", "Music", "Lit", "Coding", "Distro", "Request"};
+    const auto groups = Options_Form->Notebook->widget(page)->findChildren<QGroupBox *>();
+    QCOMPARE(groups.size(), 1);
+    QGroupBox *group = groups[0];
+    QCOMPARE(group->title(), pages[page]);
 
-    switch (control.kind) {
-    case OptionControlKind::Label: {
-        auto *label = qobject_cast<QLabel *>(widget);
-        QVERIFY(label);
-        QCOMPARE(label->text(), QString::fromLatin1(control.text));
-        QCOMPARE(label->pos(), control.place.topLeft());
-        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
-        break;
+    QWidget *widget = nullptr;
+    if (name.isEmpty()) {
+        for (QLabel *label : group->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (label->text() == text) {
+                QVERIFY2(!widget, "two labels of this text");
+                widget = label;
+            }
+        }
+    } else {
+        widget = Options_Form->findChild<QWidget *>(name);
     }
-    case OptionControlKind::RightLabel: {
+    QVERIFY2(widget, "not found");
+    QCOMPARE(widget->parentWidget(), static_cast<QWidget *>(group));
+    QVERIFY(!widget->isHidden());
+
+    if (kind == QLatin1String("label")) {
         auto *label = qobject_cast<QLabel *>(widget);
         QVERIFY(label);
-        QCOMPARE(label->text(), QString::fromLatin1(control.text));
+        QCOMPARE(label->pos(), place.topLeft());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    } else if (kind == QLatin1String("right label")) {
+        auto *label = qobject_cast<QLabel *>(widget);
+        QVERIFY(label);
         QVERIFY(label->alignment() & Qt::AlignRight);
-        QCOMPARE(label->geometry().right(), control.place.right());
-        QCOMPARE(label->y(), control.place.y());
-        QVERIFY(label->width() >= control.place.width());
+        QCOMPARE(label->geometry().right(), place.right());
+        QCOMPARE(label->y(), place.y());
+        QVERIFY(label->width() >= place.width());
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
-        break;
-    }
-    case OptionControlKind::CheckBox: {
+    } else if (kind == QLatin1String("check box")) {
         auto *box = qobject_cast<QCheckBox *>(widget);
         QVERIFY(box);
-        QCOMPARE(box->text(), QString::fromLatin1(control.text));
-        QCOMPARE(box->geometry(), control.place);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->geometry(), place);
         QVERIFY2(box->sizeHint().width() <= box->width(), "the caption is cut off");
-        break;
-    }
-    case OptionControlKind::Edit:
+    } else if (kind == QLatin1String("edit")) {
         QVERIFY(qobject_cast<QLineEdit *>(widget));
-        QCOMPARE(widget->geometry(), control.place);
-        break;
-    case OptionControlKind::Memo:
+        QCOMPARE(widget->geometry(), place);
+    } else {
         QVERIFY(qobject_cast<QPlainTextEdit *>(widget));
-        QCOMPARE(widget->geometry(), control.place);
-        break;
+        QCOMPARE(widget->geometry(), place);
     }
 }
 

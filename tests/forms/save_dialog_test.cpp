@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -216,16 +217,17 @@ private:
         return BecomesActive(mainForm());
     }
 
-    // The field of the applicant form that feeds sheet entry k.
+    // The field of the applicant form that feeds sheet entry k: the memo,
+    // below the Internet address on the form, is entry 10.
     static QWidget *fieldOf(int k)
     {
-        if (k == main_form::Memo1.entry)
-            return Main_Form->Memo1;
-        for (const main_form::Edit &row : main_form::Edits) {
-            if (row.entry == k)
-                return Main_Form->*row.control;
-        }
-        return nullptr;
+        static const char *const fields[ApplicantFieldCount] = {
+            "Edit0", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Memo1", "Edit9",
+        };
+        QWidget *field = Main_Form->findChild<QWidget *>(QString::fromLatin1(fields[k - 1]));
+        if (!field)
+            qFatal("no field %s", fields[k - 1]);
+        return field;
     }
 
     static QString fieldText(int k)
@@ -346,35 +348,45 @@ private slots:
         program.reset();
     }
 
-    void saveDialog_showsItsControlsAsBuilt()
+    void saveDialog_showsItsControls()
     {
         TSave_Form &form = *Save_Form;
         QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(form.size(), SaveFormClientSize);
+        QCOMPARE(form.size(), QSize(295, 121));
         QCOMPARE(form.font().family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(form.font().pixelSize(), 13);
         QVERIFY(form.font().bold());
 
-        auto *label = form.findChild<QLabel *>(SaveFormLabel.name);
+        auto *label = form.findChild<QLabel *>(QStringLiteral("Label1"));
         QVERIFY(label);
-        QCOMPARE(label, form.Label1);
         QCOMPARE(label->text(), QStringLiteral("???Save Current Application???"));
-        QCOMPARE(label->geometry(), SaveFormLabel.place);
+        QCOMPARE(label->geometry(), QRect(44, 8, 207, 16));
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
 
-        for (const SaveButton &row : SaveFormButtons) {
-            QPushButton *button = form.*row.control;
-            QVERIFY(button);
-            QCOMPARE(button, form.findChild<QPushButton *>(row.name));
+        // The buttons in tab order: "&Save" is pressed by Enter, "&Dont Save"
+        // by Escape.
+        struct Button {
+            const char *name;
+            const char *text;
+            QRect place;
+            bool isDefault;
+        };
+        const Button buttons[] = {
+            {"BitBtn1", "&Save", {35, 40, 106, 33}, true},
+            {"BitBtn2", "&Dont Save", {155, 40, 105, 33}, false},
+            {"BitBtn3", "&Return to App", {79, 80, 137, 33}, false},
+        };
+        for (const Button &row : buttons) {
+            auto *button = form.findChild<QPushButton *>(QString::fromLatin1(row.name));
+            QVERIFY2(button, row.name);
             QCOMPARE(button->text(), QString::fromLatin1(row.text));
             QCOMPARE(button->geometry(), row.place);
-            QCOMPARE(button->isDefault(), row.role == ButtonRole::Default);
+            QCOMPARE(button->isDefault(), row.isDefault);
             QVERIFY2(!button->icon().isNull(), row.name);
         }
-        // Fixed texts of the buttons, whatever the table says.
-        QCOMPARE(form.BitBtn1->text(), QStringLiteral("&Save"));
-        QCOMPARE(form.BitBtn2->text(), QStringLiteral("&Dont Save"));
-        QCOMPARE(form.BitBtn3->text(), QStringLiteral("&Return to App"));
+        QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("BitBtn1")), form.BitBtn1);
+        QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("BitBtn2")), form.BitBtn2);
+        QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("BitBtn3")), form.BitBtn3);
     }
 
     void saveDialog_glyphsAreTheStylesYesAndNoAndOurAbort()
@@ -409,13 +421,13 @@ private slots:
         QCOMPARE(form.font().pixelSize(), 13);
         QVERIFY(form.font().bold());
 
-        QCOMPARE(form.Label1, form.findChild<QLabel *>(InfoFormLabel.name));
+        QCOMPARE(form.Label1, form.findChild<QLabel *>(QStringLiteral("Label1")));
         QCOMPARE(form.Label1->text(), QStringLiteral("please fill out ALL fields"));
-        QCOMPARE(form.Label1->geometry(), InfoFormLabel.place);
+        QCOMPARE(form.Label1->geometry(), QRect(13, 8, 156, 16));
         QVERIFY(form.Label1->fontMetrics().horizontalAdvance(form.Label1->text()) <= form.Label1->width());
-        QCOMPARE(form.Button1, form.findChild<QPushButton *>(InfoFormButton.name));
+        QCOMPARE(form.Button1, form.findChild<QPushButton *>(QStringLiteral("Button1")));
         QCOMPARE(form.Button1->text(), QStringLiteral("OK"));
-        QCOMPARE(form.Button1->geometry(), InfoFormButton.place);
+        QCOMPARE(form.Button1->geometry(), QRect(47, 32, 89, 33));
         QVERIFY(form.Button1->isDefault());
     }
 
@@ -434,13 +446,17 @@ private slots:
     {
         QVERIFY(typeFields(2));
         QVERIFY(openSaveDialog());
+        // Half the difference between the screen and the window's outer
+        // size, rounded down; 0 where the window is the larger.
         const QSize screen = Save_Form->screen()->geometry().size();
-        QCOMPARE(Save_Form->frameGeometry().topLeft(),
-                 window::CentredPosition(screen, Save_Form->frameGeometry().size()));
+        const auto centred = [screen](QSize outer) {
+            return QPoint(std::max(0, (screen.width() - outer.width()) / 2),
+                          std::max(0, (screen.height() - outer.height()) / 2));
+        };
+        QCOMPARE(Save_Form->frameGeometry().topLeft(), centred(Save_Form->frameGeometry().size()));
         Click(Save_Form->BitBtn1);
         QVERIFY(Info_Form->isVisible());
-        QCOMPARE(Info_Form->frameGeometry().topLeft(),
-                 window::CentredPosition(screen, Info_Form->frameGeometry().size()));
+        QCOMPARE(Info_Form->frameGeometry().topLeft(), centred(Info_Form->frameGeometry().size()));
     }
 
     void waysOut_data()

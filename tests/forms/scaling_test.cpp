@@ -3,6 +3,7 @@
 // its place, its text still whole, and the pictures smoothly scaled to the
 // screen's pixels.
 
+#include "embedded_picture.h"
 #include "program_fixture.h"
 #include "window_test.h"
 
@@ -122,25 +123,48 @@ void ScalingTest::controlPlaces_data()
                                                 << place;
     };
     row("App_Form", "Image1", {9, 10, 505, 401});
-    for (const auto &label : kelto::main_form::Labels)
-        row("Main_Form", label.name, label.place);
-    for (const auto &edit : kelto::main_form::Edits)
-        row("Main_Form", edit.name, edit.place);
-    row("Main_Form", "Memo1", kelto::main_form::Memo1.place);
-    row("Main_Form", "Button1", kelto::main_form::Button1.place);
+
+    row("Main_Form", "Image1", {9, 10, 505, 401});
+    row("Main_Form", "Label1", {138, 32, 103, 16});
+    row("Main_Form", "Edit0", {240, 32, 33, 24});
+    row("Main_Form", "Label6", {187, 56, 54, 16});
+    row("Main_Form", "Edit1", {240, 56, 225, 24});
+    row("Main_Form", "Label2", {195, 80, 46, 16});
+    row("Main_Form", "Edit2", {240, 80, 225, 24});
+    row("Main_Form", "Label3", {180, 104, 61, 16});
+    row("Main_Form", "Edit3", {240, 104, 225, 24});
+    row("Main_Form", "Label4", {146, 128, 95, 16});
+    row("Main_Form", "Edit4", {240, 128, 129, 24});
+    row("Main_Form", "Edit5", {368, 128, 33, 24});
+    row("Main_Form", "Edit6", {400, 128, 65, 24});
+    row("Main_Form", "Label5", {107, 152, 134, 16});
+    row("Main_Form", "Edit7", {240, 152, 113, 24});
+    row("Main_Form", "Edit8", {352, 152, 113, 24});
+    row("Main_Form", "Label9", {146, 176, 95, 16});
+    row("Main_Form", "Edit9", {240, 176, 225, 24});
+    row("Main_Form", "Label8", {131, 200, 110, 16});
+    row("Main_Form", "Memo1", {240, 200, 225, 89});
+    row("Main_Form", "Label7", {172, 296, 180, 16});
+    row("Main_Form", "Button1", {217, 328, 89, 33});
+    row("Main_Form", "Cancle", {217, 392, 89, 16});
+
     row("Options_Form", "Notebook", {0, 0, 297, 196});
     row("Options_Form", "OKBtn", {297 + 1, 12, 77, 27});
     row("Options_Form", "TabSet", {0, 196, 382, 21});
-    // The controls of the first page, inside its group box at 8, 8.
-    for (const kelto::OptionControl &control : kelto::OptionControls()) {
-        if (control.page == 0 && control.kind == kelto::OptionControlKind::CheckBox)
-            row("Options_Form", control.name, control.place.translated(8, 8));
-    }
-    row("Save_Form", kelto::SaveFormLabel.name, kelto::SaveFormLabel.place);
-    for (const kelto::SaveButton &button : kelto::SaveFormButtons)
-        row("Save_Form", button.name, button.place);
-    row("Info_Form", kelto::InfoFormLabel.name, kelto::InfoFormLabel.place);
-    row("Info_Form", kelto::InfoFormButton.name, kelto::InfoFormButton.place);
+    // The check boxes of the first page, inside its group box at 8, 8.
+    row("Options_Form", "CheckBox1", {8 + 24, 8 + 40, 97, 17});
+    row("Options_Form", "CheckBox2", {8 + 24, 8 + 56, 97, 17});
+    row("Options_Form", "CheckBox3", {8 + 24, 8 + 96, 97, 17});
+    row("Options_Form", "CheckBox4", {8 + 24, 8 + 112, 161, 17});
+    row("Options_Form", "CheckBox5", {8 + 24, 8 + 128, 97, 17});
+
+    row("Save_Form", "Label1", {44, 8, 207, 16});
+    row("Save_Form", "BitBtn1", {35, 40, 106, 33});
+    row("Save_Form", "BitBtn2", {155, 40, 105, 33});
+    row("Save_Form", "BitBtn3", {79, 80, 137, 33});
+
+    row("Info_Form", "Label1", {13, 8, 156, 16});
+    row("Info_Form", "Button1", {47, 32, 89, 33});
 }
 
 // Every control stands at twice its place, twice its size.
@@ -161,10 +185,12 @@ void ScalingTest::fieldsDrawnAtTheirPlaces()
 {
     const QImage shot = Shot(Main_Form);
     const QRgb blue = qRgb(0, 0, 255);
-    std::vector<QRect> places;
-    for (const auto &edit : kelto::main_form::Edits)
-        places.push_back(edit.place);
-    places.push_back(kelto::main_form::Memo1.place);
+    // Edit0 to Edit9, then the memo, at a scale of 1.
+    const std::vector<QRect> places{
+        {240, 32, 33, 24},  {240, 56, 225, 24},  {240, 80, 225, 24},  {240, 104, 225, 24},
+        {240, 128, 129, 24}, {368, 128, 33, 24}, {400, 128, 65, 24},  {240, 152, 113, 24},
+        {352, 152, 113, 24}, {240, 176, 225, 24}, {240, 200, 225, 89},
+    };
     long long blueInside = 0;
     for (const QRect &place : places) {
         const QRect device(place.topLeft() * Scale, place.size() * Scale);
@@ -247,9 +273,10 @@ void ScalingTest::textsWhole()
 void ScalingTest::picturesSmooth_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("splash") << "App_Form" << ":/splash.bmp";
-    QTest::newRow("applicant form") << "Main_Form" << ":/background.bmp";
+    QTest::addColumn<QImage>("picture");
+    // The splash picture is built into the program already decoded.
+    QTest::newRow("splash") << "App_Form" << kelto::SplashPicture.Image();
+    QTest::newRow("applicant form") << "Main_Form" << QImage(QStringLiteral(":/background.bmp"));
 }
 
 // A picture is stretched over all the screen's pixels of its place, and
@@ -258,19 +285,19 @@ void ScalingTest::picturesSmooth_data()
 void ScalingTest::picturesSmooth()
 {
     QFETCH(QString, window);
-    QFETCH(QString, file);
-    auto *picture = WindowNamed(window)->findChild<QLabel *>(QStringLiteral("Image1"));
-    QVERIFY(picture);
+    QFETCH(QImage, picture);
+    auto *label = WindowNamed(window)->findChild<QLabel *>(QStringLiteral("Image1"));
+    QVERIFY(label);
     // The picture with nothing over it: the fields of the form are left out.
-    QImage shown(picture->size() * Scale, QImage::Format_RGB32);
+    QImage shown(label->size() * Scale, QImage::Format_RGB32);
     shown.setDevicePixelRatio(Scale);
     {
         QPainter painter(&shown);
-        picture->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        label->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     }
     shown.setDevicePixelRatio(1);
 
-    const QImage source = QImage(file).convertToFormat(QImage::Format_RGB32);
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(source.size(), QSize(300, 225));
     const QImage smooth = source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage blocky = source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -21,7 +21,12 @@ info=$(e2e_wait_window Info_Form)
 e2e_wait_gone Save_Form
 e2e_expect_shown Main_Form Info_Form
 e2e_geometry "$info"
-[ "$WW x $WH at $WX,$WY" = "183 x 79 at 420,344" ] || e2e_fail "notice is $WW x $WH at $WX,$WY"
+# Under a window manager its frame, not its inside, is what goes in the middle.
+if [ -z "$E2E_WM" ]; then
+  [ "$WW x $WH at $WX,$WY" = "183 x 79 at 420,344" ] || e2e_fail "notice is $WW x $WH at $WX,$WY"
+else
+  [ "$WW x $WH" = "183 x 79" ] || e2e_fail "notice is $WW x $WH"
+fi
 [ "$(xdotool getwindowname "$info")" = "! Info !" ] || e2e_fail "notice caption: $(xdotool getwindowname "$info")"
 
 e2e_key Escape

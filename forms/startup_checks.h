@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+// What the program settles before Qt starts: the window system it shows its
+// windows on, and the command line Qt is given.
+namespace kelto::startup {
+
+// The environment of the graphical session the program is started in.
+struct Session {
+    QString qtPlatform;     // QT_QPA_PLATFORM
+    QString xDisplay;       // DISPLAY
+    QString waylandDisplay; // WAYLAND_DISPLAY
+};
+
+// Where the program shows its windows.
+enum class WindowSystem {
+    Named,   // the platform that QT_QPA_PLATFORM names: the user's choice holds
+    X11,     // Qt's X platform, "xcb"
+    Wayland, // Qt's Wayland platform, "wayland"
+    None,    // no graphical session: the program cannot start
+};
+
+// The choice for SESSION (a variable that is empty counts as not set). An X
+// display is preferred even on a Wayland session, through XWayland: the
+// program places its windows in the middle of the screen, which a Wayland
+// client cannot do. For example {"", ":0", "wayland-0"} gives X11, and
+// {"", "", "wayland-0"} gives Wayland.
+WindowSystem ChooseWindowSystem(const Session &session);
+
+// The session of this process, read from its environment.
+Session CurrentSession();
+
+// Chooses the window system for the current session and tells Qt (through
+// QT_QPA_PLATFORM); call it before the application object is made. Without
+// a graphical session it prints one line saying so to standard error and
+// returns false: the program then ends with status 1.
+bool PrepareWindowSystem();
+
+// The command line Qt is given: the program's name alone. The program takes
+// no command line, so no argument changes what it does (Qt's own, such as
+// -style or -platform, included); Qt's environment variables still work.
+// The application object keeps a reference to count(): this object must
+// outlive it.
+class QtArguments {
+public:
+    QtArguments(int argc, char **argv);
+
+    int &count() { return count_; }
+    char **values() { return values_; }
+
+private:
+    int count_ = 1;
+    char *values_[2];
+};
+
+} // namespace kelto::startup

@@ -1,0 +1,40 @@
+# The user clicks the splash the instant it is mapped, while the program is
+# still making its other windows: the whole applicant form comes up and the
+# job goes on to the end. Then a second program is closed by the window
+# system the instant its splash is mapped: it ends with 0 and writes nothing.
+
+# The id of the program's first window, looked for without pause.
+mapped_at_once() {
+  local w i
+  for i in $(seq 2000); do
+    w=$(xdotool search --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+  done
+  e2e_fail "no window was mapped"
+}
+
+splash=$(mapped_at_once)
+xdotool mousemove --window "$splash" 250 200 click 1
+form=$(e2e_wait_window Main_Form)
+e2e_wait_gone App_Form
+e2e_settle
+e2e_type_applicant
+e2e_key alt+o
+e2e_wait_window Options >/dev/null
+e2e_settle
+e2e_key Return
+e2e_wait_gone Options
+e2e_click "$form" 261 400 # "Close Mivrel"
+e2e_wait_window Save_Form >/dev/null
+e2e_settle
+e2e_key alt+s
+e2e_expect_exit 0
+e2e_applicant_lines >"$E2E_WORK/expected"
+e2e_expect_only_file AB_KELTO.APP "$E2E_WORK/expected"
+
+rm -f "$E2E_APP_DIR/AB_KELTO.APP"
+e2e_start_kelto
+splash=$(mapped_at_once)
+e2e_close "$splash"
+e2e_expect_exit 0
+e2e_expect_no_file
