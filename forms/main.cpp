@@ -2,6 +2,7 @@
 #include "platform.h"
 #include "sheet.h"
 #include "signals.h"
+#include "spare_descriptor.h"
 #include "startup_checks.h"
 #include "window_layer.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     kelto::startup::QtArguments arguments(argc, argv);
     kelto::KeltoApplication app(arguments.count(), arguments.values());
     kelto::EndOnTerminatingSignals();
+    kelto::spare_descriptor::Take();
 
     // What the user enters lives as long as the program.
     static kelto::Application application;

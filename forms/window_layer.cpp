@@ -1,5 +1,7 @@
 #include "window_layer.h"
 
+#include "spare_descriptor.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -253,7 +255,12 @@ void ReportError(const QString &message)
     box->setWindowModality(Qt::ApplicationModal);
     // Without a window manager to do it, nothing would give the keyboard back
     // once the box is answered; it goes to the window the user was in.
-    QObject::connect(box, &QMessageBox::finished, qApp, [] { ActivateLastUsable(nullptr); });
+    QObject::connect(box, &QMessageBox::finished, qApp, [] {
+        spare_descriptor::Take();
+        ActivateLastUsable(nullptr);
+    });
+    // The box is drawn even when the error was that no descriptor was left.
+    spare_descriptor::Release();
     box->show();
     box->raise();
     box->activateWindow();
