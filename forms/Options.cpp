@@ -179,10 +179,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
                           | Qt::WindowCloseButtonHint)
     , application_(application)
 {
-    setObjectName(QStringLiteral("Options_Form"));
-    setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(382, 217);
-    setFont(window::DialogFont());
+    window::SetUp(this, "Options_Form", QStringLiteral("Options"), {382, 217}, window::DialogFont());
     // The pages come first, so that Tab goes from the OK button to the tabs
     // and on into the page shown.
     Notebook = new QStackedWidget(this);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace kelto {
@@ -119,6 +120,17 @@ std::string GeneralMessage(int number)
     return "I/O error " + std::to_string(number);
 }
 
+// A character as the user is told of it: "/" in quotes, or its code where
+// it shows nothing, "character 9".
+std::string CharacterName(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 32 || byte >= 127)
+        return "character " + std::to_string(byte);
+    const char quote = c == '"' ? '\'' : '"';
+    return std::string{quote, c, quote};
+}
+
 void Check(int systemError)
 {
     if (systemError != 0)
@@ -135,6 +147,12 @@ IoError::IoError(int code, int systemError)
 IoError::IoError(int code, const std::string &message, int systemError)
     : std::runtime_error(message), code_(code), systemError_(systemError)
 {
+}
+
+IoError &IoError::Explain(std::string detail)
+{
+    detail_ = std::move(detail);
+    return *this;
 }
 
 IoError IoError::FromSystemError(int systemError)
@@ -207,13 +225,19 @@ std::string ApplicationFileName(std::string_view executablePath, std::string_vie
     return name;
 }
 
-bool AbbreviationAllowed(std::string_view abbreviation)
+// The first character of the abbreviation that cannot stand in a file name.
+static std::string_view::const_iterator FirstRefused(std::string_view abbreviation)
 {
     constexpr std::string_view Refused = "/\\:*?\"<>|";
-    return std::none_of(abbreviation.begin(), abbreviation.end(), [&](char c) {
+    return std::find_if(abbreviation.begin(), abbreviation.end(), [&](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 32 || byte >= 127 || Refused.find(c) != std::string_view::npos;
     });
+}
+
+bool AbbreviationAllowed(std::string_view abbreviation)
+{
+    return FirstRefused(abbreviation) == abbreviation.end();
 }
 
 std::string ApplicationFileContent(const Application &application)
@@ -303,12 +327,23 @@ SaveResult SaveApplication(const Application &application, Platform &platform)
 {
     if (!application.SheetComplete())
         return SaveResult::Incomplete;
-    const std::string &abbreviation = application.Sheet(1).Value.str();
-    if (!AbbreviationAllowed(abbreviation))
-        throw IoError(InvalidFilename, 0);
+    const std::string_view abbreviation = application.Sheet(1).Value.str();
+    if (const auto refused = FirstRefused(abbreviation); refused != abbreviation.end()) {
+        throw IoError(InvalidFilename, 0)
+            .Explain("The abbreviation holds " + CharacterName(*refused) + ", which cannot be part of a file name");
+    }
     std::string executablePath;
     Check(platform.ExecutablePath(executablePath));
-    WriteApplicationFile(ApplicationFileName(executablePath, abbreviation), application, platform);
+    const std::string name = ApplicationFileName(executablePath, abbreviation);
+    try {
+        WriteApplicationFile(name, application, platform);
+    } catch (IoError &error) {
+        // The system's own reason, in its words, as well as the code's message.
+        std::string detail = "Could not write " + name;
+        if (error.systemError() != 0)
+            detail += std::string(": ") + std::strerror(error.systemError());
+        throw error.Explain(std::move(detail));
+    }
     return SaveResult::Saved;
 }
 

@@ -25,6 +25,14 @@ public:
     int systemError() const { return systemError_; }
     std::string message() const { return what(); }
 
+    // What failed, in words for the user beside message(), empty when
+    // nothing more is known: "Could not write /home/ann/bin/AB_KELTO.APP:
+    // Permission denied", the system's own reason last.
+    const std::string &detail() const { return detail_; }
+
+    // The error with what failed in words.
+    IoError &Explain(std::string detail);
+
     // The error for a system error number, mapped to the nearest code:
     // FromSystemError(EACCES) has code 5, "File access denied";
     // FromSystemError(EIO) keeps 5 as its code and reads "I/O error 5".
@@ -35,6 +43,7 @@ private:
 
     int code_;
     int systemError_;
+    std::string detail_;
 };
 
 // The message for one of the program's codes: 2 "File not found",
@@ -70,9 +79,10 @@ std::string ApplicationFileContent(const Application &application);
 void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform);
 
 // Saves a complete application beside the program: Incomplete (and nothing
-// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError;
-// an abbreviation that AbbreviationAllowed refuses is code 3, "Invalid
-// filename", before any call to the platform.
+// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError,
+// whose detail() names the file; an abbreviation that AbbreviationAllowed
+// refuses is code 3, "Invalid filename", before any call to the platform,
+// its detail naming the character that cannot be part of a file name.
 SaveResult SaveApplication(const Application &application, Platform &platform);
 
 } // namespace kelto
