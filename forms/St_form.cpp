@@ -101,19 +101,19 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
         edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
-        KeepOnOneLine(*edit, row.upperCase);
+        KeepStorable(*edit, row.upperCase);
         connect(edit, &QLineEdit::textChanged, this,
                 [this, change = row.change, entry = row.entry] { (this->*change)(entry); });
         this->*row.control = edit;
         tabOrder.emplace_back(row.tabOrder, edit);
     }
 
-    Memo1 = NewMemo(this);
+    Memo1 = new FieldMemo(this);
     Memo1->setObjectName(QString::fromLatin1(main_form::Memo1.name));
     Memo1->setGeometry(main_form::Memo1.place);
     Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
     Memo1->setStyleSheet(QString::fromLatin1(FieldStyle));
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TMain_Form::Memo1Change);
+    connect(Memo1, &FieldMemo::StoredTextChanged, this, &TMain_Form::Memo1Change);
     tabOrder.emplace_back(main_form::Memo1.tabOrder, Memo1);
 
     Button1 = new QPushButton(QString::fromLatin1(main_form::Button1.text), this);
@@ -153,7 +153,7 @@ void TMain_Form::Edit9Change(int entry) { StoreEdit(*Edit9, entry); }
 
 void TMain_Form::Memo1Change()
 {
-    application_.SetApplicantField(main_form::Memo1.entry, MemoText(*Memo1, ShortText::MaxLength));
+    application_.SetApplicantField(main_form::Memo1.entry, Memo1->StoredText());
 }
 
 void TMain_Form::Button1Click()
