@@ -1,7 +1,8 @@
-// SIGTERM, SIGINT and SIGHUP sent to the running program: it ends with
-// status 0, without saving, once the event being handled is done. Each case
-// runs the program's windows in a child process of its own (this test
-// started again with "--program"), with the platform of the test folder.
+// How the running program ends, each case in a child process of its own
+// (this test started again with "--program") with the program's windows on
+// the platform of the test folder. SIGTERM, SIGINT and SIGHUP end it with
+// status 0, without saving, once the event being handled is done; "&Save"
+// ends it in a folder that the user may write but not read.
 
 #include "Save_for.h"
 #include "flow.h"
@@ -28,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +47,9 @@ enum class Step {
     Idle,        // shows the applicant form, says "ready" and waits
     Save,        // saves at once; the signal comes in the middle of it
     FailedSave,  // the same, but the rename fails
+    // As the user "nobody" when run by root: saves at once, with no signal,
+    // into a folder that may be written and entered but not read.
+    UnreadableFolder,
 };
 
 // The machine's own files, with a save slowed down: at its first write the
@@ -59,7 +65,7 @@ public:
 private:
     int Before(std::string_view call, const std::string *) override
     {
-        if (call == "Write" && !sent_) {
+        if (call == "Write" && signal_ != 0 && !sent_) {
             sent_ = true;
             ::kill(::getpid(), signal_);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -78,6 +84,12 @@ private:
 // folder's platform.
 int RunProgram(int argc, char **argv, int signal, Step step, const std::string &folder)
 {
+    if (step == Step::UnreadableFolder && ::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+            ::setuid(nobody->pw_uid) != 0)
+            return 70;
+    }
     KeltoApplication app(argc, argv);
     EndOnTerminatingSignals();
     Application application = CompleteApplication();
@@ -118,7 +130,7 @@ std::string Describe(const Ending &ending)
     return "the program ended with status " + std::to_string(ending.status);
 }
 
-class SignalsTest : public testing::Test {
+class ProgramEndTest : public testing::Test {
 protected:
     // Starts the program; with Step::Idle, sends it the signal once its
     // form is up.
@@ -135,7 +147,7 @@ protected:
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             const std::string signalText = std::to_string(signal);
             const std::string stepText = std::to_string(static_cast<int>(step));
-            ::execl("/proc/self/exe", "signals_test", "--program", signalText.c_str(), stepText.c_str(),
+            ::execl("/proc/self/exe", "program_end_test", "--program", signalText.c_str(), stepText.c_str(),
                     folder.path().c_str(), static_cast<char *>(nullptr));
             ::_exit(127);
         }
@@ -178,7 +190,7 @@ struct SignalCase {
 
 void PrintTo(const SignalCase &c, std::ostream *out) { *out << c.name; }
 
-class EachSignalTest : public SignalsTest, public testing::WithParamInterface<SignalCase> {};
+class EachSignalTest : public ProgramEndTest, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(EachSignalTest, AtTheIdleFormEndsTheProgramWithoutSaving)
 {
@@ -203,6 +215,27 @@ TEST_P(EachSignalTest, DuringASaveThatFailsLetsItTakeItsTemporaryFileAway)
     EXPECT_TRUE(ending.exited && ending.status == 0) << Describe(ending);
     EXPECT_TRUE(FileHolds(folder / "AB_KELTO.APP", "yesterday\r\n"));
     EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"}) << "no temporary file is left";
+}
+
+// The folder's own user may write and enter it but not list it: the save
+// goes through, is a save although the folder cannot be synced, and ends
+// the program.
+TEST_F(ProgramEndTest, SaveIntoAFolderThatCannotBeReadEndsTheProgram)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0) {
+        if (!nobody)
+            GTEST_SKIP() << "no user nobody to save as";
+        ASSERT_EQ(::chown(folder.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    test::WriteFile(folder / "AB_KELTO.APP", "yesterday\r\n");
+    ASSERT_EQ(::chmod((folder / "AB_KELTO.APP").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0311), 0);
+    const Ending ending = Run(0, Step::UnreadableFolder);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    EXPECT_TRUE(ending.exited && ending.status == 0) << Describe(ending);
+    EXPECT_TRUE(FileHolds(folder / "AB_KELTO.APP", CompleteApplicationBytes));
+    EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EachSignalTest,
