@@ -10,8 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include <stdlib.h>
 
 // For the checks of a fuzz target: their own branches are no news about
 // the code under test, and tracing them only slows the fuzzer down.
@@ -87,17 +92,55 @@ private:
     std::size_t position_ = 0;
 };
 
-// The abbreviation rule, written out apart from the program's own check so
-// that the targets can hold one against the other: no control byte, no byte
-// of 128 or more, none of / \ : * ? " < > |.
-inline bool AllowedByRule(std::string_view abbreviation)
-{
-    for (const char c : abbreviation) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
-            return false;
+// The run's folders: `parent` holds nothing but `folder`, where the program
+// "lives" and saves. Made once for the run, emptied before every input
+// (Empty) and removed when the run ends.
+struct Folders {
+    std::string parent;
+    std::string folder;
+
+    Folders()
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelto-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            Fail("cannot create a folder from " + pattern);
+        parent = pattern;
+        folder = parent + "/app";
+        std::filesystem::create_directory(folder);
     }
-    return true;
-}
+    Folders(const Folders &) = delete;
+    Folders &operator=(const Folders &) = delete;
+    ~Folders()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(parent, ignored);
+    }
+
+    void Empty() const
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove_all(entry.path());
+    }
+
+    // The names beside the program's folder, and in it.
+    KELTO_FUZZ_CHECK std::set<std::string> Beside() const { return NamesIn(parent); }
+    KELTO_FUZZ_CHECK std::set<std::string> Inside() const { return NamesIn(folder); }
+
+    static Folders &Get()
+    {
+        static Folders folders;
+        return folders;
+    }
+
+private:
+    KELTO_FUZZ_CHECK static std::set<std::string> NamesIn(const std::string &path)
+    {
+        std::set<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(path))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
 
 } // namespace kelto::fuzz

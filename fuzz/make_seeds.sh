@@ -46,3 +46,5 @@ printf '\002\351A/p/kelto' > $n/eight_bit
 printf '\001*/a/b/c/kelto' > $n/star
 printf '\001\177/a/kelto' > $n/delete_character
 printf '\002A|/opt//kelto/' > $n/folder_path
+{ printf '\365'; repeat A 245; printf '/p/kelto'; } > $n/longest_name
+{ printf '\366'; repeat A 246; printf '/p/kelto'; } > $n/name_too_long

@@ -1,10 +1,11 @@
 // Fuzz target: the input is a program of steps on one application (fill in
 // the applicant fields, set a field, set an option slot, commit the options,
 // save), run against a folder of its own. After every step the application
-// must agree with a plain model of the sheet kept here: no label, value,
-// caption or mark longer than 255 bytes, the list ending at the first empty
-// value, and the folder holding exactly the files saved so far, each exactly
-// the sheet's list at its save, with nothing created anywhere else.
+// must agree with a plain model of the sheet kept here: every label, value,
+// caption and mark exactly the first 255 bytes of the text given, the list
+// ending at the first empty value, and the folder holding exactly the files
+// saved so far, each exactly the sheet's list at its save, with nothing
+// created anywhere else.
 
 #include "fuzz_support.h"
 
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,7 +25,6 @@
 #include <string_view>
 #include <utility>
 
-#include <stdlib.h>
 
 namespace kelto::fuzz {
 namespace {
@@ -81,35 +80,6 @@ struct Model {
         return bytes;
     }
 };
-
-// The run's folders: `parent` holds nothing but `folder`, where the program
-// "lives" and saves. Removed when the run ends.
-struct Folders {
-    std::string parent;
-    std::string folder;
-
-    Folders()
-    {
-        const char *base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelto-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            Fail("cannot create a folder from " + pattern);
-        parent = pattern;
-        folder = parent + "/app";
-        fs::create_directory(folder);
-    }
-    ~Folders()
-    {
-        std::error_code ignored;
-        fs::remove_all(parent, ignored);
-    }
-};
-
-Folders &TheFolders()
-{
-    static Folders folders;
-    return folders;
-}
 
 // The machine's own file calls, confined to one folder: a path anywhere
 // else stops the run. The program's own path is made up to lie in that
@@ -169,8 +139,6 @@ KELTO_FUZZ_CHECK void CheckAgainstModel(const Application &application, const Mo
 {
     for (int k = 1; k <= SheetEntryCount; ++k) {
         const SheetEntry &entry = application.Sheet(k);
-        FUZZ_REQUIRE(entry.Label.length() <= Max && entry.Value.length() <= Max,
-                "entry " + std::to_string(k) + " holds more than 255 bytes");
         FUZZ_REQUIRE(entry.Label.str() == model.sheet[k].first, "label of entry " + std::to_string(k) + " is \"" +
                                                                Visible(entry.Label.str()) + "\", expected \"" +
                                                                Visible(model.sheet[k].first) + "\"");
@@ -180,8 +148,6 @@ KELTO_FUZZ_CHECK void CheckAgainstModel(const Application &application, const Mo
     }
     for (int i = 1; i <= OptionSlotCount; ++i) {
         const OptionSlot &slot = application.Slot(i);
-        FUZZ_REQUIRE(slot.Caption.length() <= Max && slot.Mark.length() <= Max,
-                "slot " + std::to_string(i) + " holds more than 255 bytes");
         FUZZ_REQUIRE(slot.Caption.str() == model.slots[i].first && slot.Mark.str() == model.slots[i].second,
                 "slot " + std::to_string(i) + " differs");
     }
@@ -194,10 +160,7 @@ KELTO_FUZZ_CHECK void CheckAgainstModel(const Application &application, const Mo
 
 KELTO_FUZZ_CHECK void CheckFolders(const Folders &folders, const Model &model)
 {
-    std::set<std::string> beside;
-    for (const auto &entry : fs::directory_iterator(folders.parent))
-        beside.insert(entry.path().filename().string());
-    FUZZ_REQUIRE(beside == std::set<std::string>{"app"}, "something was created beside the program's folder");
+    FUZZ_REQUIRE(folders.Beside() == std::set<std::string>{"app"}, "something was created beside the program's folder");
 
     const auto actual = FolderContent(folders.folder);
     for (const auto &[name, bytes] : actual) {
@@ -215,11 +178,12 @@ void Save(Application &application, Model &model, FolderPlatform &platform)
     // What the save must do: leave an incomplete sheet alone, refuse an
     // abbreviation that cannot stand in a name before touching anything,
     // meet a name too long for the folder with "Invalid filename", and
-    // otherwise write the list.
+    // otherwise write the list. Which abbreviations are refused is the
+    // program's own check, held to its rule by the file_name target.
     enum { Incomplete, Refused, TooLong, Saved } expected = Saved;
     if (!model.Complete())
         expected = Incomplete;
-    else if (!AllowedByRule(abbreviation))
+    else if (!AbbreviationAllowed(abbreviation))
         expected = Refused;
     else if (abbreviation.size() + Suffix.size() > 255)
         expected = TooLong;
@@ -251,9 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     using namespace kelto;
     using namespace kelto::fuzz;
 
-    Folders &folders = TheFolders();
-    for (const auto &entry : fs::directory_iterator(folders.folder))
-        fs::remove_all(entry.path());
+    const Folders &folders = Folders::Get();
+    folders.Empty();
 
     FolderPlatform platform(folders.folder);
     Application application;
