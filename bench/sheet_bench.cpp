@@ -1,7 +1,9 @@
 // The application sheet and the save: a field set from a 300-character
 // text, a commit of all 24 option slots, and a whole save of a full sheet
 // into a folder on /tmp against the same bytes written by the plain
-// sequence of create, write, fsync, close and rename.
+// sequence that a durable replacement needs: create, write, fsync, close,
+// rename, and an fsync of the folder so that the new name survives a power
+// cut. The sequence without the folder's sync is printed as well.
 
 #include "budget.h"
 
@@ -147,12 +149,14 @@ int main(int argc, char **argv)
         // nothing the user could notice: far below a microsecond and ten.
         budgets.AtMost("SetApplicantField, 300 characters", medians.MedianNs("SetApplicantField300"), 1000);
         budgets.AtMost("CommitOptions, all 24 slots chosen", medians.MedianNs("CommitOptionsAll24"), 10000);
+        // What the save adds of its own (checks of the target, its mode,
+        // the clean-up paths) must stay small next to the disk's work.
         budgets.Ratio("SaveApplication of a full sheet", medians.MedianNs("SaveApplicationFull"),
-                      "create/write/fsync/close/rename", medians.MedianNs("PlainSequence"), 1.2);
-        // The save also forces the folder to disk after the rename, so that
-        // the new name survives a power cut; that one call is most of the
-        // difference.
+                      "create/write/fsync/close/rename/fsync of the folder",
+                      medians.MedianNs("PlainSequenceAndFolderSync"), 1.10);
+        // For comparison only: without the folder's sync the new name may be
+        // lost in a power cut, which the save must not allow.
         budgets.Note("SaveApplication of a full sheet", medians.MedianNs("SaveApplicationFull"),
-                     "the plain sequence and a sync of the folder", medians.MedianNs("PlainSequenceAndFolderSync"));
+                     "create/write/fsync/close/rename, no sync of the folder", medians.MedianNs("PlainSequence"));
     });
 }

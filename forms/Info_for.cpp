@@ -13,16 +13,11 @@ TInfo_Form::TInfo_Form(QWidget *parent)
     // A caption bar with the title alone: no system menu, no close box.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("Info_Form"));
-    // Lets tools that drive the program from outside tell its windows apart.
-    setWindowRole(objectName());
-    setWindowTitle(QString::fromLatin1(InfoFormCaption));
-    setFixedSize(InfoFormClientSize);
     // The system font in its bold weight, as the applicant form has it: the
     // label's place is the width of its text in it.
     QFont font = window::SystemFont();
     font.setBold(true);
-    setFont(font);
+    window::SetUp(this, "Info_Form", QString::fromLatin1(InfoFormCaption), InfoFormClientSize, font);
 
     Label1 = new QLabel(QString::fromLatin1(InfoFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(InfoFormLabel.name));

@@ -1,6 +1,5 @@
 #include "Options.h"
 
-#include "charset.h"
 #include "field_text.h"
 #include "flow.h"
 #include "sheet.h"
@@ -168,14 +167,6 @@ private:
     int margin_;
 };
 
-// A control's caption as the sheet stores it.
-std::string SheetText(const QString &text)
-{
-    return ToWindows1252(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()),
-                                             static_cast<std::size_t>(text.size())),
-                         ShortText::MaxLength);
-}
-
 } // namespace
 
 std::span<const OptionControl> OptionControls()
@@ -188,10 +179,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
                           | Qt::WindowCloseButtonHint)
     , application_(application)
 {
-    setObjectName(QStringLiteral("Options_Form"));
-    setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(382, 217);
-    setFont(window::DialogFont());
+    window::SetUp(this, "Options_Form", QStringLiteral("Options"), {382, 217}, window::DialogFont());
     // The pages come first, so that Tab goes from the OK button to the tabs
     // and on into the page shown.
     Notebook = new QStackedWidget(this);
@@ -280,19 +268,19 @@ void TOptions_Form::AddEdit(const OptionControl &row, QWidget *group)
     // system's dialogs, not in its middle.
     edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
-    KeepOnOneLine(*edit);
+    KeepStorable(*edit);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = edit;
     connect(edit, &QLineEdit::textChanged, this, row.handler);
 }
 
 void TOptions_Form::AddMemo(const OptionControl &row, QWidget *group)
 {
-    QPlainTextEdit *memo = NewMemo(group);
+    auto *memo = new FieldMemo(group);
     memo->setObjectName(QString::fromLatin1(row.name));
     memo->setGeometry(row.place);
     memo->setAccessibleName(QString::fromLatin1(row.accessibleName));
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = memo;
-    connect(memo, &QPlainTextEdit::textChanged, this, row.handler);
+    connect(memo, &FieldMemo::StoredTextChanged, this, row.handler);
 }
 
 void TOptions_Form::FormCreate()
@@ -331,9 +319,9 @@ void TOptions_Form::WriteEditSlot(int slot)
 
 void TOptions_Form::WriteMemoSlot(int slot)
 {
-    auto *memo = qobject_cast<QPlainTextEdit *>(slotControls_[static_cast<std::size_t>(slot - 1)]);
+    auto *memo = qobject_cast<FieldMemo *>(slotControls_[static_cast<std::size_t>(slot - 1)]);
     assert(memo);
-    application_.SetOptionSlot(slot, OptionCaption(slot), MemoText(*memo));
+    application_.SetOptionSlot(slot, OptionCaption(slot), memo->StoredText());
 }
 
 // Each control's handler, with the slot it feeds.

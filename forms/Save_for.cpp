@@ -37,18 +37,11 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
     , application_(application)
     , platform_(platform)
 {
-    setObjectName(QStringLiteral("Save_Form"));
-    // Lets tools that drive the program from outside tell its windows apart.
-    setWindowRole(objectName());
-    // The window's own title is never shown; the window system lists the
-    // program under its title.
-    setWindowTitle(QString::fromLatin1(ProgramTitle));
-    setFixedSize(SaveFormClientSize);
     // The system font in its bold weight, as the applicant form has it: the
     // label's place is the width of its text in it.
     QFont font = window::SystemFont();
     font.setBold(true);
-    setFont(font);
+    window::SetUp(this, "Save_Form", QString::fromLatin1(ProgramTitle), SaveFormClientSize, font);
 
     Label1 = new QLabel(QString::fromLatin1(SaveFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(SaveFormLabel.name));
@@ -69,7 +62,7 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
         button->setDefault(row.role == ButtonRole::Default);
         // A failed save is reported from here and the dialog stays up.
         connect(button, &QPushButton::clicked, this,
-                [this, click = row.click] { window::RunHandler([this, click] { (this->*click)(); }); });
+                [this, click = row.click] { window::RunHandler(this, [this, click] { (this->*click)(); }); });
         if (previous)
             setTabOrder(previous, button);
         previous = button;

@@ -65,19 +65,12 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , application_(application)
 {
-    setObjectName(QStringLiteral("Main_Form"));
-    // Lets tools that drive the program from outside tell its windows apart.
-    setWindowRole(objectName());
-    PresentAsWindow(staticMetaObject);
-    // The window's own title is never shown; the window system lists the
-    // program under its title.
-    setWindowTitle(QString::fromLatin1(ProgramTitle));
-    setFixedSize(main_form::ClientSize);
     // The system font in its bold weight, as the form was laid out with: each
     // label's place is the width of its text in it.
     QFont font = window::SystemFont();
     font.setBold(true);
-    setFont(font);
+    window::SetUp(this, "Main_Form", QString::fromLatin1(ProgramTitle), main_form::ClientSize, font);
+    PresentAsWindow(staticMetaObject);
 
     // The picture first, so that everything else lies over it.
     for (const main_form::Label &row : main_form::Labels) {
@@ -108,18 +101,18 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
         edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
-        KeepOnOneLine(*edit, row.upperCase);
+        KeepStorable(*edit, row.upperCase);
         connect(edit, &QLineEdit::textChanged, this, row.change);
         this->*row.control = edit;
         tabOrder.emplace_back(row.tabOrder, edit);
     }
 
-    Memo1 = NewMemo(this);
+    Memo1 = new FieldMemo(this);
     Memo1->setObjectName(QString::fromLatin1(main_form::Memo1.name));
     Memo1->setGeometry(main_form::Memo1.place);
     Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
     Memo1->setStyleSheet(QString::fromLatin1(FieldStyle));
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TMain_Form::Memo1Change);
+    connect(Memo1, &FieldMemo::StoredTextChanged, this, &TMain_Form::Memo1Change);
     tabOrder.emplace_back(main_form::Memo1.tabOrder, Memo1);
 
     Button1 = new QPushButton(QString::fromLatin1(main_form::Button1.text), this);
@@ -163,7 +156,7 @@ void TMain_Form::Edit9Change() { StoreEdit(Edit9); }
 
 void TMain_Form::Memo1Change()
 {
-    application_.SetApplicantField(main_form::Memo1.entry, MemoText(*Memo1, ShortText::MaxLength));
+    application_.SetApplicantField(main_form::Memo1.entry, Memo1->StoredText());
 }
 
 void TMain_Form::Button1Click()
@@ -197,9 +190,10 @@ bool TMain_Form::eventFilter(QObject *watched, QEvent *event)
 
 void TMain_Form::closeEvent(QCloseEvent *event)
 {
-    // A close asked by the window system ends the program without saving.
+    // The window system's close (Alt+F4, Close in the task list) is one key
+    // away from everything typed: it asks first, as "Close Mivrel" does.
     event->ignore();
-    window::Close(App_Form);
+    CloseRequested();
 }
 
 } // namespace kelto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "field_text.h"
+
 #include <QRect>
 #include <QColor>
 #include <QWidget>
@@ -8,7 +10,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace kelto {
@@ -42,7 +43,7 @@ public:
     QLineEdit *Edit7 = nullptr;
     QLineEdit *Edit8 = nullptr;
     QLineEdit *Edit9 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
+    FieldMemo *Memo1 = nullptr;
     QPushButton *Button1 = nullptr;
     QLabel *Cancle = nullptr;
 

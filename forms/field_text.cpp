@@ -4,15 +4,19 @@
 #include "sheet.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QResizeEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QValidator>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -20,25 +24,79 @@ namespace kelto {
 
 namespace {
 
-// The longest line of a memo that the sheet takes, and the longest field text.
+// The longest line of a memo that the sheet takes.
 constexpr std::size_t MaxLineLength = ShortText::MaxLength;
-
-std::u16string_view Utf16(QStringView text)
-{
-    return {text.utf16(), static_cast<std::size_t>(text.size())};
-}
 
 bool IsControl(QChar c)
 {
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// Keeps the edit's text on one line (and in upper case) whichever way it
-// changes: typed, pasted, dropped or set by the program. Qt's edit lets its
+// The characters that end a line of a memo, as Qt's memo takes them.
+bool IsLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+bool IsPairAt(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
+
+// The text with "?" for each character that the file's set cannot hold, as
+// the file will hold it; a surrogate pair is one character. With
+// keepControls a control character stays as it is, for Qt to act on.
+QString MarkUnstorable(const QString &text, bool keepControls = false)
+{
+    const auto stays = [keepControls](QChar c) {
+        return InWindows1252(c.unicode()) || (keepControls && IsControl(c));
+    };
+    if (std::all_of(text.begin(), text.end(), stays))
+        return text;
+    QString marked;
+    marked.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (stays(text[i])) {
+            marked += text[i];
+            continue;
+        }
+        if (IsPairAt(text, i))
+            ++i;
+        marked += u'?';
+    }
+    return marked;
+}
+
+// Each letter in upper case where its capital is one character of the
+// file's set: "é" gives "É", but "ß" (whose capital is "SS") and "µ"
+// (whose capital is the Greek "Μ") stay.
+QString UpperCase(QString text)
+{
+    for (QChar &c : text) {
+        const char32_t upper = QChar::toUpper(char32_t(c.unicode()));
+        if (upper <= 0xFFFF && InWindows1252(static_cast<char16_t>(upper)))
+            c = QChar(static_cast<char16_t>(upper));
+    }
+    return text;
+}
+
+// Text going into a memo as the file will hold it: a control character
+// other than a tab or a line break becomes a space, as it does in the file.
+QString MemoInput(QString text)
+{
+    for (QChar &c : text) {
+        if (IsControl(c) && c != u'\t' && !IsLineBreak(c))
+            c = u' ';
+    }
+    return MarkUnstorable(text, true);
+}
+
+// Keeps the edit's text as the file holds it whichever way it changes:
+// typed, pasted, dropped or set by the program. Qt's edit lets its
 // validator rewrite the text before anyone sees the change.
-class OneLineValidator : public QValidator {
+class StorableValidator : public QValidator {
 public:
-    OneLineValidator(bool upperCase, QObject *parent)
+    StorableValidator(bool upperCase, QObject *parent)
         : QValidator(parent)
         , upperCase_(upperCase)
     {
@@ -59,37 +117,18 @@ public:
 private:
     QString Mend(const QString &text) const
     {
-        QString mended = OnOneLine(text);
-        return upperCase_ ? mended.toUpper() : mended;
+        QString mended = MarkUnstorable(OnOneLine(text));
+        return upperCase_ ? UpperCase(mended) : mended;
     }
 
     bool upperCase_;
 };
 
-// A memo that has never been shown has not been told its size yet, so Qt has
-// not wrapped its lines at its width. Give it the size it will show with, as
-// Qt itself would on the first showing; a memo that has been shown is left
-// alone.
-void SettleSize(const QPlainTextEdit &memo)
-{
-    auto &settled = const_cast<QPlainTextEdit &>(memo);
-    settled.ensurePolished();
-    // The memo places its text area on its own resize; the text area's
-    // resize is what makes the memo wrap its lines at the new width.
-    for (QWidget *widget : {static_cast<QWidget *>(&settled), settled.viewport()}) {
-        if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
-            widget->setAttribute(Qt::WA_PendingResizeEvent, false);
-            QResizeEvent resize(widget->size(), QSize());
-            QCoreApplication::sendEvent(widget, &resize);
-        }
-    }
-}
-
 // Up to `length` characters of the memo's text from `position` on, read
 // without copying the rest of the block they stand in.
-QString TextAt(const QTextDocument &document, int position, int length)
+QString TextAt(QTextDocument &document, int position, int length)
 {
-    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    QTextCursor cursor(&document);
     cursor.setPosition(position);
     cursor.setPosition(position + length, QTextCursor::KeepAnchor);
     return cursor.selectedText();
@@ -109,7 +148,45 @@ QString MemoLine(QString line)
     return line;
 }
 
+// How many UTF-16 units the first `characters` characters of the text take,
+// a surrogate pair being one character as in the file.
+qsizetype UnitsOf(QStringView text, std::size_t characters)
+{
+    qsizetype units = 0;
+    for (std::size_t n = 0; n < characters && units < text.size(); ++n)
+        units += IsPairAt(text, units) ? 2 : 1;
+    return units;
+}
+
+// The position in the document of the first character after line i of the
+// block: where the next line starts, past the block's end if need be.
+int NextLineStart(const QTextBlock &block, int i)
+{
+    const QTextLayout &layout = *block.layout();
+    if (i + 1 < layout.lineCount())
+        return block.position() + layout.lineAt(i + 1).textStart();
+    return block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
+}
+
+std::u16string_view Utf16(QStringView text)
+{
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
+
+// What assistive technology is told of a memo while some of its text is
+// dimmed.
+QString DimmedDescription()
+{
+    return QStringLiteral("The dimmed text will not be saved: the application keeps the first 255 characters"
+                          " of this field, each line end counting as two.");
+}
+
 } // namespace
+
+std::string SheetText(QStringView text, std::size_t maxBytes)
+{
+    return ToWindows1252(Utf16(text), maxBytes);
+}
 
 QString OnOneLine(const QString &text)
 {
@@ -127,56 +204,235 @@ QString OnOneLine(const QString &text)
 
 std::string EditText(const QLineEdit &edit)
 {
-    return ToWindows1252(Utf16(OnOneLine(edit.text())), ShortText::MaxLength);
+    return SheetText(OnOneLine(edit.text()));
 }
 
-std::string MemoText(const QPlainTextEdit &memo, std::size_t maxBytes)
+StoredMemo ReadMemo(const QPlainTextEdit &memo, std::size_t maxBytes)
 {
-    SettleSize(memo);
-    const QTextDocument &document = *memo.document();
+    QTextDocument &document = *memo.document();
     QAbstractTextDocumentLayout &documentLayout = *document.documentLayout();
 
-    std::string text;
+    StoredMemo stored;
+    std::string &text = stored.text;
+    int firstLeftOut = -1;
+    bool full = maxBytes == 0;
     // Only the blocks that reach into the first maxBytes bytes are read or
     // laid out; each line adds at least its CR LF, so that is a few at most.
-    for (QTextBlock block = document.begin(); block.isValid() && text.size() < maxBytes; block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid() && !full; block = block.next()) {
         QTextLayout &layout = *block.layout();
         if (layout.lineCount() == 0)
             documentLayout.blockBoundingRect(block); // lays the block out at the memo's width
         const bool lastBlock = !block.next().isValid();
-        for (int i = 0; i < layout.lineCount() && text.size() < maxBytes; ++i) {
+        for (int i = 0; i < layout.lineCount() && !full; ++i) {
             const QTextLine line = layout.lineAt(i);
             // The caret's line after a final line break is no line of the text.
             if (lastBlock && i == layout.lineCount() - 1 && line.textLength() == 0)
                 break;
-            const std::size_t room = std::min(MaxLineLength, maxBytes - text.size());
+            const std::size_t left = maxBytes - text.size();
+            const std::size_t room = std::min(MaxLineLength, left);
             // Twice the room: a character outside the 16-bit range takes two
             // units and gives one byte.
+            const int start = block.position() + line.textStart();
             const int length = std::min(line.textLength(), static_cast<int>(2 * room) + 1);
-            const QString shown = MemoLine(TextAt(document, block.position() + line.textStart(), length));
-            text += ToWindows1252(Utf16(shown), room);
+            const QString shown = MemoLine(TextAt(document, start, length));
+            const std::string bytes = SheetText(shown, room);
+            text += bytes;
+            const qsizetype kept = UnitsOf(shown, bytes.size());
+            if (kept < shown.size() && firstLeftOut < 0)
+                firstLeftOut = start + static_cast<int>(kept);
+            if (bytes.size() == left) {
+                // Not even the CR of the line's end fits.
+                if (firstLeftOut < 0)
+                    firstLeftOut = start + static_cast<int>(shown.size());
+                full = true;
+                break;
+            }
             text += CrLf;
+            full = text.size() >= maxBytes;
+            if (full && firstLeftOut < 0)
+                firstLeftOut = NextLineStart(block, i);
         }
     }
     if (text.size() > maxBytes)
         text.resize(maxBytes);
-    return text;
+    const int length = document.characterCount() - 1;
+    stored.end = firstLeftOut < 0 ? length : std::min(firstLeftOut, length);
+    return stored;
 }
 
-QPlainTextEdit *NewMemo(QWidget *parent)
+std::string MemoText(const QPlainTextEdit &memo, std::size_t maxBytes)
 {
-    auto *memo = new QPlainTextEdit(parent);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    memo->setTabChangesFocus(true);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return memo;
+    return ReadMemo(memo, maxBytes).text;
 }
 
-void KeepOnOneLine(QLineEdit &edit, bool upperCase)
+FieldMemo::FieldMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
-    edit.setValidator(new OneLineValidator(upperCase, &edit));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        Reread();
+        emit StoredTextChanged();
+    });
+}
+
+void FieldMemo::keyPressEvent(QKeyEvent *event)
+{
+    // Keys such as Backspace and Escape come with a control character as
+    // their text, which Qt acts on; only a character to be typed is mended.
+    const QString typed = MarkUnstorable(event->text(), true);
+    if (typed == event->text()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent mended(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                     event->nativeVirtualKey(), event->nativeModifiers(), typed, event->isAutoRepeat(),
+                     event->count(), event->device());
+    QPlainTextEdit::keyPressEvent(&mended);
+    event->setAccepted(mended.isAccepted());
+}
+
+void FieldMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = MemoInput(event->commitString());
+    if (committed == event->commitString()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent mended(event->preeditString(), event->attributes());
+    mended.setCommitString(committed, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&mended);
+    event->setAccepted(mended.isAccepted());
+}
+
+void FieldMemo::insertFromMimeData(const QMimeData *source)
+{
+    // A paste or a drop: the memo takes only plain text.
+    QMimeData mended;
+    if (source != nullptr && source->hasText())
+        mended.setText(MemoInput(source->text()));
+    QPlainTextEdit::insertFromMimeData(&mended);
+}
+
+void FieldMemo::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    Relaid();
+}
+
+void FieldMemo::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        Relaid();
+}
+
+void FieldMemo::wheelEvent(QWheelEvent *event)
+{
+    // Ctrl and the wheel zoom the memo's text, which wraps it anew.
+    QPlainTextEdit::wheelEvent(event);
+    if (event->modifiers() & Qt::ControlModifier)
+        Relaid();
+}
+
+void FieldMemo::Reread()
+{
+    stored_ = ReadMemo(*this);
+    ShowCut();
+}
+
+// The memo's lines may have been laid out anew; so may what the sheet
+// stores of them.
+void FieldMemo::Relaid()
+{
+    const std::string before = stored_.text;
+    Reread();
+    if (stored_.text != before)
+        emit StoredTextChanged();
+}
+
+int FieldMemo::DimmedFrom() const
+{
+    return stored_.end < document()->characterCount() - 1 ? stored_.end : -1;
+}
+
+// The dimmed text is the text drawn under a veil of the memo's background
+// at half strength: cheaper to draw than the text twice, as a format over
+// it would be, and painted only where the memo is painted anyway. The caret
+// in the dimmed text is dimmed too.
+void FieldMemo::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    const QRect veiled = VeiledFrom(DimmedFrom());
+    if (veiled.isEmpty())
+        return;
+    const QRect view = viewport()->rect();
+    QRegion region(veiled.left(), veiled.top(), view.right() + 1 - veiled.left(), veiled.height());
+    region += QRect(0, veiled.bottom() + 1, view.width(), std::max(0, view.bottom() - veiled.bottom()));
+    QPainter painter(viewport());
+    QColor veil = palette().color(QPalette::Base);
+    veil.setAlpha(128);
+    for (const QRect &part : region & event->region())
+        painter.fillRect(part, veil);
+}
+
+// Where, in the memo's viewport, the text from `position` on begins: the
+// rest of its line from there; an empty rectangle when it lies below what
+// the memo shows, the whole viewport when above it. Worked out from the
+// block's lines, without the caret's font metrics that cursorRect() needs.
+QRect FieldMemo::VeiledFrom(int position) const
+{
+    if (position < 0)
+        return {};
+    const QTextBlock block = document()->findBlock(position);
+    if (block.blockNumber() < firstVisibleBlock().blockNumber())
+        return viewport()->rect();
+    const QRectF place = blockBoundingGeometry(block).translated(contentOffset());
+    if (place.top() >= viewport()->height())
+        return {};
+    const QTextLayout &layout = *block.layout();
+    const int offset = position - block.position();
+    QTextLine line = layout.lineForTextPosition(offset);
+    if (!line.isValid())
+        line = layout.lineAt(layout.lineCount() - 1);
+    if (!line.isValid())
+        return {};
+    const QRectF at(place.left() + line.cursorToX(offset), place.top() + line.y(), 1, line.height());
+    return at.toAlignedRect();
+}
+
+void FieldMemo::ShowCut()
+{
+    const int from = DimmedFrom();
+    // The cut's character as it stood before this change; where it or the
+    // new one stands the veil changes. Qt repaints what the change itself
+    // moved.
+    const bool wasDimmed = !cut_.isNull();
+    if (wasDimmed != (from >= 0)) {
+        viewport()->update();
+    } else if (wasDimmed && cut_.position() != from) {
+        const QRect band = VeiledFrom(cut_.position()) | VeiledFrom(from);
+        viewport()->update(QRect(0, band.top(), viewport()->width(), band.height()));
+    }
+    if (from < 0) {
+        cut_ = QTextCursor();
+    } else if (!wasDimmed || cut_.position() != from) {
+        cut_ = QTextCursor(document());
+        cut_.setPosition(from);
+    }
+    const bool dimmed = from >= 0;
+    if (dimmed != !accessibleDescription().isEmpty())
+        setAccessibleDescription(dimmed ? DimmedDescription() : QString());
+}
+
+void KeepStorable(QLineEdit &edit, bool upperCase)
+{
+    edit.setValidator(new StorableValidator(upperCase, &edit));
+    // One character is one byte in the file.
+    edit.setMaxLength(std::min(edit.maxLength(), static_cast<int>(ShortText::MaxLength)));
 }
 
 } // namespace kelto

@@ -132,8 +132,28 @@ void SplashClicked()
     App_Form->hide();
 }
 
+namespace {
+
+// The form asks for a dialog while one is up only when a screen reader
+// presses its controls or the window system closes it, past the dialog's
+// modality: the dialog up comes to the front, and nothing else happens.
+bool DialogAlreadyUp()
+{
+    if (!window::IsDisabled(Main_Form))
+        return false;
+    if (QWidget *dialog = window::BlockingWindow(Main_Form)) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    return true;
+}
+
+} // namespace
+
 void OptionsRequested()
 {
+    if (DialogAlreadyUp())
+        return;
     window::Disable(Main_Form);
     window::Show(Options_Form);
 }
@@ -147,6 +167,8 @@ void OptionsConfirmed()
 
 void CloseRequested()
 {
+    if (DialogAlreadyUp())
+        return;
     window::Disable(Main_Form);
     window::Show(Save_Form);
 }

@@ -1,6 +1,8 @@
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
+#include "signals.h"
+#include "spare_descriptor.h"
 #include "startup_checks.h"
 #include "window_layer.h"
 
@@ -10,6 +12,8 @@ int main(int argc, char *argv[])
         return 1;
     kelto::startup::QtArguments arguments(argc, argv);
     kelto::KeltoApplication app(arguments.count(), arguments.values());
+    kelto::EndOnTerminatingSignals();
+    kelto::spare_descriptor::Take();
 
     // What the user enters lives as long as the program.
     static kelto::Application application;

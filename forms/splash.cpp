@@ -16,14 +16,8 @@ namespace kelto {
 TApp_Form::TApp_Form(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("App_Form"));
-    // Lets tools that drive the program from outside tell its windows apart.
-    setWindowRole(objectName());
+    window::SetUp(this, "App_Form", QString::fromLatin1(ProgramTitle), {524, 421}, window::SystemFont());
     PresentAsWindow(staticMetaObject);
-    // The window's own title is never shown; the window system lists the
-    // program under its title.
-    setWindowTitle(QString::fromLatin1(ProgramTitle));
-    setFixedSize(524, 421);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -54,7 +54,7 @@ class FolderPlatform final : public test::ForwardingPlatform {
 public:
     using ForwardingPlatform::ForwardingPlatform;
     int Flush(int) override { return 0; }
-    int FlushFolder(const std::string &) override { return 0; }
+    int FlushFolder(int) override { return 0; }
 };
 
 // A system that refuses every call and counts them.

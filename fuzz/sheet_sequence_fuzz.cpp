@@ -81,47 +81,43 @@ struct Model {
     }
 };
 
-// The machine's own file calls, confined to one folder: a path anywhere
-// else stops the run. The program's own path is made up to lie in that
-// folder. Nothing is forced to disk, which only slows the run down; what a
-// crash does to the file is the crash test's matter.
+// The machine's own file calls, confined to one folder: a folder opened
+// other than that one, or a name that is not directly in it, stops the run.
+// The program's own path is made up to lie in that folder. Nothing is forced
+// to disk, which only slows the run down; what a crash does to the file is
+// the crash test's matter.
 class FolderPlatform final : public test::ForwardingPlatform {
 public:
-    explicit FolderPlatform(std::string folder)
-        : ForwardingPlatform(folder + "/kelto"), folder_(std::move(folder)), prefix_(folder_ + "/")
+    explicit FolderPlatform(const std::string &folder) : ForwardingPlatform(folder + "/kelto"), prefix_(folder + "/")
     {
     }
 
-    int Rename(const std::string &from, const std::string &to) override
+    int Rename(int folder, const std::string &from, const std::string &to) override
     {
         Inside(to, "Rename");
-        return ForwardingPlatform::Rename(from, to);
+        return ForwardingPlatform::Rename(folder, from, to);
     }
     int Flush(int) override { return 0; }
-    int FlushFolder(const std::string &folder) override
-    {
-        FUZZ_REQUIRE(folder == folder_ || folder == prefix_, "the folder flushed is " + Visible(folder));
-        return 0;
-    }
+    int FlushFolder(int) override { return 0; }
 
 private:
     int Before(std::string_view call, const std::string *path) override
     {
-        if (path)
+        if (call == "OpenFolder")
+            FUZZ_REQUIRE(*path == prefix_, "the folder opened is " + Visible(*path));
+        else if (path)
             Inside(*path, call);
         return 0;
     }
 
-    // A name directly in the folder: the prefix, then a name with no "/".
-    void Inside(const std::string &path, std::string_view call) const
+    // A name directly in the folder: no "/", not the folder itself or its parent.
+    void Inside(const std::string &name, std::string_view call) const
     {
-        const bool inside = path.size() > prefix_.size() && path.compare(0, prefix_.size(), prefix_) == 0 &&
-                            path.find('/', prefix_.size()) == std::string::npos &&
-                            path.find('\0') == std::string::npos;
-        FUZZ_REQUIRE(inside, std::string(call) + " outside the folder: " + Visible(path));
+        const bool inside = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                            name.find('\0') == std::string::npos;
+        FUZZ_REQUIRE(inside, std::string(call) + " outside the folder: " + Visible(name));
     }
 
-    std::string folder_;
     std::string prefix_;
 };
 

@@ -25,6 +25,14 @@ public:
     int systemError() const { return systemError_; }
     std::string message() const { return what(); }
 
+    // What failed, in words for the user beside message(), empty when
+    // nothing more is known: "Could not write /home/ann/bin/AB_KELTO.APP:
+    // Permission denied", the system's own reason last.
+    const std::string &detail() const { return detail_; }
+
+    // The error with what failed in words.
+    IoError &Explain(std::string detail);
+
     // The error for a system error number, mapped to the nearest code:
     // FromSystemError(EACCES) has code 5, "File access denied";
     // FromSystemError(EIO) keeps 5 as its code and reads "I/O error 5".
@@ -35,6 +43,7 @@ private:
 
     int code_;
     int systemError_;
+    std::string detail_;
 };
 
 // The message for one of the program's codes: 2 "File not found",
@@ -62,13 +71,18 @@ std::string ApplicationFileContent(const Application &application);
 // file beside it, which is forced to disk and then renamed over the name.
 // A folder, another non-regular file or a file the user may not write at
 // that name is refused (code 5); a symbolic link there is replaced, never
-// written through. Throws IoError.
+// written through. Throws IoError for any failure up to the rename, which is
+// the save's commit: a folder that cannot be synced after it is reported by
+// one line on standard error, and the save has still succeeded. A save that
+// succeeds also removes the temporary files of killed saves from the folder,
+// those more than ten minutes old.
 void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform);
 
 // Saves a complete application beside the program: Incomplete (and nothing
-// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError;
-// an abbreviation that AbbreviationAllowed refuses is code 3, "Invalid
-// filename", before any call to the platform.
+// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError,
+// whose detail() names the file; an abbreviation that AbbreviationAllowed
+// refuses is code 3, "Invalid filename", before any call to the platform,
+// its detail naming the character that cannot be part of a file name.
 SaveResult SaveApplication(const Application &application, Platform &platform);
 
 } // namespace kelto

@@ -36,6 +36,11 @@ char ToByte(char16_t c)
 
 } // namespace
 
+bool InWindows1252(char16_t c)
+{
+    return c == Unknown || ToByte(c) != Unknown;
+}
+
 std::string ToWindows1252(std::u16string_view text, std::size_t maxBytes)
 {
     std::string bytes;

@@ -11,4 +11,9 @@ namespace kelto {
 // At most maxBytes bytes are produced; the rest of the text is not read.
 std::string ToWindows1252(std::u16string_view text, std::size_t maxBytes = std::string::npos);
 
+// Whether that set holds the character: true for "a", "é" and "€", false for
+// "Ł", for a control character of U+0080 to U+009F and for half of a
+// surrogate pair.
+bool InWindows1252(char16_t c);
+
 } // namespace kelto

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelto {
 
@@ -9,6 +11,11 @@ namespace kelto {
 // that another system is one file's change and tests can put a fake in its
 // place. Every call that can fail answers 0 or the system's error number
 // (errno on POSIX); none of them throws.
+//
+// The files are reached through their folder: the folder is opened once,
+// and every later call names a file in it by its name alone, so that a save
+// works wherever the file's own name is valid, however deep the folder, and
+// the folder cannot be swapped for another in the middle of a save.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -17,7 +24,13 @@ public:
     // reports it, for example "/opt/kelto/kelto".
     virtual int ExecutablePath(std::string &path) = 0;
 
-    // What is known of a path without following a symbolic link there.
+    // Opens a folder for the calls below; Close gives it up again. A folder
+    // the user may enter but not read is opened too, only to reach its
+    // files: its names cannot be listed then, nor itself forced to disk.
+    virtual int OpenFolder(const std::string &path, int &folder) = 0;
+
+    // What is known of a name in the folder without following a symbolic
+    // link there.
     struct PathInfo {
         bool exists = false;
         bool regular = false;   // a plain file (not a folder, link, device, ...)
@@ -25,28 +38,38 @@ public:
         bool symlink = false;
         bool writable = false;  // the running user may write it
         unsigned mode = 0;      // permission bits
+        unsigned links = 0;     // the names the file has (hard links)
+        std::int64_t modified = 0; // last change of its content, seconds since 1970
     };
-    virtual int Inspect(const std::string &path, PathInfo &info) = 0;
+    virtual int Inspect(int folder, const std::string &name, PathInfo &info) = 0;
+    // The names in the folder, "." and ".." left out, in no order.
+    virtual int ListFolder(int folder, std::vector<std::string> &names) = 0;
 
-    // Creates a new file for writing that did not exist before (never through
-    // a link), with the permissions a plain create gives; EEXIST when the
-    // name is taken.
-    virtual int CreateNew(const std::string &path, int &file) = 0;
+    // Creates a new file in the folder for writing that did not exist before
+    // (never through a link), with the permissions a plain create gives;
+    // EEXIST when the name is taken.
+    virtual int CreateNew(int folder, const std::string &name, int &file) = 0;
     // Writes up to size bytes and reports how many were written; it may write
     // fewer, and may answer EINTR having written nothing.
     virtual int Write(int file, const char *data, std::size_t size, std::size_t &written) = 0;
     virtual int SetMode(int file, unsigned mode) = 0;
     // Forces the file's content to disk.
     virtual int Flush(int file) = 0;
+    // Gives up a file or a folder.
     virtual int Close(int file) = 0;
-    // Replaces `to`, if it exists, by `from` in one step.
-    virtual int Rename(const std::string &from, const std::string &to) = 0;
-    virtual int Remove(const std::string &path) = 0;
+    // Replaces `to`, if it exists, by `from` in one step, both in the folder.
+    virtual int Rename(int folder, const std::string &from, const std::string &to) = 0;
+    // Removes the name from the folder (a link itself, never what it leads to).
+    virtual int Remove(int folder, const std::string &name) = 0;
     // Forces the folder's list of names to disk.
-    virtual int FlushFolder(const std::string &folder) = 0;
+    virtual int FlushFolder(int folder) = 0;
 };
 
 // The platform of the machine the program runs on.
 Platform &SystemPlatform();
+
+// Called once at start-up: from then on a write past the process's limit on
+// a file's size fails (EFBIG) instead of ending the program.
+void FailWritesPastTheSizeLimit();
 
 } // namespace kelto

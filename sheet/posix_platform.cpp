@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdint>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,26 +34,70 @@ public:
         }
     }
 
-    int Inspect(const std::string &path, PathInfo &info) override
+    int OpenFolder(const std::string &path, int &folder) override
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder the user may enter but not read is still one to save in.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        folder = fd;
+        return 0;
+    }
+
+    int Inspect(int folder, const std::string &name, PathInfo &info) override
     {
         info = PathInfo();
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0)
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return errno;
         info.exists = true;
         info.regular = S_ISREG(st.st_mode);
         info.folder = S_ISDIR(st.st_mode);
         info.symlink = S_ISLNK(st.st_mode);
         info.mode = st.st_mode & 07777;
-        // access() follows a link, so ask it only about what is really there.
-        info.writable = !info.symlink && ::access(path.c_str(), W_OK) == 0;
+        info.links = static_cast<unsigned>(st.st_nlink);
+        info.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        // faccessat() follows a link, so ask it only about what is really there.
+        info.writable = !info.symlink && ::faccessat(folder, name.c_str(), W_OK, 0) == 0;
         return 0;
     }
 
-    int CreateNew(const std::string &path, int &file) override
+    int ListFolder(int folder, std::vector<std::string> &names) override
+    {
+        names.clear();
+        // A descriptor of its own, for reading: the folder's may only reach it.
+        const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        DIR *listing = ::fdopendir(fd);
+        if (!listing) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        int error = 0;
+        for (;;) {
+            errno = 0;
+            const dirent *entry = ::readdir(listing);
+            if (!entry) {
+                error = errno;
+                break;
+            }
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(listing);
+        return error;
+    }
+
+    int CreateNew(int folder, const std::string &name, int &file) override
     {
         // 0666 so that the umask decides, as for any file the user creates.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
             return errno;
         file = fd;
@@ -76,21 +123,27 @@ public:
 
     int Close(int file) override { return ::close(file) == 0 ? 0 : errno; }
 
-    int Rename(const std::string &from, const std::string &to) override
+    int Rename(int folder, const std::string &from, const std::string &to) override
     {
-        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
     }
 
-    int Remove(const std::string &path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
-
-    int FlushFolder(const std::string &folder) override
+    int Remove(int folder, const std::string &name) override
     {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
-        const int result = ::fsync(fd) == 0 ? 0 : errno;
-        ::close(fd);
-        return result;
+        return ::unlinkat(folder, name.c_str(), 0) == 0 ? 0 : errno;
+    }
+
+    int FlushFolder(int folder) override
+    {
+        if (::fsync(folder) == 0)
+            return 0;
+        const int error = errno;
+        // A folder opened only to reach its files cannot be synced: the user
+        // may not read it.
+        const int flags = ::fcntl(folder, F_GETFL);
+        if (error == EBADF && flags != -1 && (flags & O_PATH) != 0)
+            return EACCES;
+        return error;
     }
 };
 
@@ -100,6 +153,14 @@ Platform &SystemPlatform()
 {
     static PosixPlatform platform;
     return platform;
+}
+
+void FailWritesPastTheSizeLimit()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace kelto

@@ -301,3 +301,62 @@ e2e_applicant_lines()
     "" \
     "I-Net Address: ann@example.net"
 }
+
+# --- Under a window manager --------------------------------------------------
+
+# Checks that the program has exactly one entry in task lists and Alt+Tab,
+# under its title: of the windows the window manager manages, all but one
+# are kept out of task lists (_NET_WM_STATE_SKIP_TASKBAR) and belong to
+# another of them (WM_TRANSIENT_FOR); that one belongs to no other window.
+e2e_expect_one_task_entry()
+{
+  local clients entries line id owner skip modal name ids
+  clients=$("$X_PROBE" clients) || e2e_fail "cannot read the window manager's client list"
+  ids=$(printf '%s\n' "$clients" | cut -d' ' -f1)
+  entries=0
+  while read -r id owner skip modal name; do
+    [ -n "$id" ] || continue
+    if [ "$skip" = 0 ]; then
+      entries=$((entries + 1))
+      [ "$owner" = 0 ] || e2e_fail "task-list entry $id '$name' belongs to window $owner"
+      [ "$name" = "$TITLE" ] || e2e_fail "task-list entry $id is named '$name'"
+    else
+      printf '%s\n' "$ids" | grep -qx "$owner" ||
+        e2e_fail "window $id '$name' belongs to no window of the program (WM_TRANSIENT_FOR $owner)"
+    fi
+  done <<<"$clients"
+  [ "$entries" = 1 ] || e2e_fail "$entries task-list entries; the client list: $clients"
+}
+
+# Window W's outer frame on the screen: sets FX FY FW FH.
+e2e_frame()
+{
+  local frame
+  frame=$("$X_PROBE" frame "$1") || e2e_fail "cannot read the frame of window $1"
+  read -r FX FY FW FH <<<"$frame"
+}
+
+# Checks that window W's outer frame stands in the centre of the 1024 x 768
+# screen, half the difference rounded down, within 1 pixel.
+e2e_expect_frame_centred()
+{
+  e2e_frame "$1"
+  local x=$(((1024 - FW) / 2)) y=$(((768 - FH) / 2))
+  [ $((FX - x)) -ge -1 ] && [ $((FX - x)) -le 1 ] && [ $((FY - y)) -ge -1 ] && [ $((FY - y)) -le 1 ] ||
+    e2e_fail "window $1: frame $FW x $FH at $FX,$FY, centred it stands at $x,$y"
+}
+
+# Checks that window W's caption shows its title whole: across the caption
+# bar, between the window's icon on the left and its buttons on the right,
+# the text stands clear of both (a title cut short fills its whole room,
+# with "..." in it).
+e2e_expect_caption_whole()
+{
+  local ink gaps
+  e2e_frame "$1"
+  ink=$("$X_PROBE" ink root "$FX" $((FY + 5)) "$FW" 12) || e2e_fail "cannot read the caption of window $1"
+  # The runs of nothing drawn that are wider than the space between words:
+  # one each side of the title, at least 8 pixels wide.
+  gaps=$(printf '%s\n' "$ink" | grep -o '\.\{8,\}' | wc -l)
+  [ "$gaps" -ge 2 ] || e2e_fail "the caption of window $1 is cut: $ink"
+}

@@ -7,9 +7,23 @@
 //                                   rectangle, to compare what is drawn there
 //   x_probe colours WINDOW X Y W H  prints how many colours the rectangle has
 //   x_probe shot WINDOW FILE        writes the window's picture as a PPM file
+//   x_probe clients                 prints the windows a window manager
+//                                   manages (_NET_CLIENT_LIST), one a line:
+//                                   ID TRANSIENT_FOR SKIP_TASKBAR MODAL NAME,
+//                                   TRANSIENT_FOR 0 when none, the flags 0 or 1
+//   x_probe frame WINDOW            prints the window's outer frame on the
+//                                   screen, X Y W H, its frame as the window
+//                                   manager reports it (_NET_FRAME_EXTENTS)
+//   x_probe wmclose WINDOW          asks the window manager to close the
+//                                   window, as a task list's Close does
+//                                   (_NET_CLOSE_WINDOW)
+//   x_probe ink WINDOW X Y W H      prints a mark for each column of the
+//                                   rectangle: '#' where something is drawn
+//                                   over the background (each row's most
+//                                   common colour), '.' where nothing is
 //
-// WINDOW is a number as xdotool prints it. Exit code 0 on success, 1 on a
-// failure, with a message on stderr.
+// WINDOW is a number as xdotool prints it, or "root". Exit code 0 on
+// success, 1 on a failure, with a message on stderr.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -20,9 +34,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +168,127 @@ int Shot(Display *display, Window window, const char *file)
     return out ? 0 : Fail(std::string("cannot write ") + file);
 }
 
+// The 32-bit items of a window's property, none if it has none.
+std::vector<unsigned long> Property(Display *display, Window window, const char *name, Atom type)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual,
+                           &format, &items, &after, &data) == Success && data) {
+        if (format == 32 && actual == type) {
+            const auto *longs = reinterpret_cast<const unsigned long *>(data);
+            values.assign(longs, longs + items);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+bool Has(const std::vector<unsigned long> &values, unsigned long value)
+{
+    for (unsigned long v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+int Clients(Display *display)
+{
+    const Window root = DefaultRootWindow(display);
+    const Atom skip = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    const Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    for (unsigned long client : Property(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+        Window owner = 0;
+        if (!XGetTransientForHint(display, client, &owner))
+            owner = 0;
+        const std::vector<unsigned long> states = Property(display, client, "_NET_WM_STATE", XA_ATOM);
+        char *name = nullptr;
+        XFetchName(display, client, &name);
+        std::printf("%lu %lu %d %d %s\n", client, owner, Has(states, skip) ? 1 : 0, Has(states, modal) ? 1 : 0,
+                    name ? name : "");
+        if (name)
+            XFree(name);
+    }
+    return 0;
+}
+
+int Frame(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return Fail("no such window");
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    std::vector<unsigned long> extents = Property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() != 4)
+        extents.assign(4, 0);
+    // left, right, top, bottom
+    std::printf("%ld %ld %ld %ld\n", x - static_cast<long>(extents[0]), y - static_cast<long>(extents[2]),
+                attributes.width + static_cast<long>(extents[0] + extents[1]),
+                attributes.height + static_cast<long>(extents[2] + extents[3]));
+    return 0;
+}
+
+int WmClose(Display *display, Window window)
+{
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // from a pager or task list
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(display, False);
+    return 0;
+}
+
+int Ink(Display *display, Window window, int x, int y, unsigned width, unsigned height)
+{
+    Image image = Grab(display, window, x, y, width, height);
+    if (!image)
+        return Fail("cannot read the window's pixels (is it mapped and on the screen?)");
+    std::vector<bool> ink(width, false);
+    for (unsigned row = 0; row < height; ++row) {
+        std::map<unsigned long, unsigned> counts;
+        for (unsigned column = 0; column < width; ++column)
+            ++counts[XGetPixel(image.get(), static_cast<int>(column), static_cast<int>(row))];
+        unsigned long background = 0;
+        unsigned most = 0;
+        for (const auto &[pixel, count] : counts) {
+            if (count > most) {
+                most = count;
+                background = pixel;
+            }
+        }
+        unsigned char back[3] = {0, 0, 0};
+        // The background's channels, from a pixel that has it.
+        for (unsigned column = 0; column < width; ++column) {
+            if (XGetPixel(image.get(), static_cast<int>(column), static_cast<int>(row)) == background) {
+                Rgb(image.get(), static_cast<int>(column), static_cast<int>(row), back);
+                break;
+            }
+        }
+        for (unsigned column = 0; column < width; ++column) {
+            unsigned char rgb[3];
+            Rgb(image.get(), static_cast<int>(column), static_cast<int>(row), rgb);
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(int(rgb[i]) - int(back[i])) > 48)
+                    ink[column] = true;
+        }
+    }
+    for (bool drawn : ink)
+        std::putchar(drawn ? '#' : '.');
+    std::putchar('\n');
+    return 0;
+}
+
 int IgnoreErrors(Display *, XErrorEvent *error)
 {
     std::fprintf(stderr, "x_probe: X error %d\n", error->error_code);
@@ -162,16 +299,27 @@ int IgnoreErrors(Display *, XErrorEvent *error)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3)
-        return Fail("usage: x_probe close|role|sum|colours|shot WINDOW [...]");
+    if (argc < 2 || (argc < 3 && std::string(argv[1]) != "clients"))
+        return Fail("usage: x_probe close|role|sum|colours|shot|frame|wmclose|ink WINDOW [...], x_probe clients");
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return Fail("cannot open the display");
     XSetErrorHandler(IgnoreErrors);
     const std::string command = argv[1];
-    const Window window = std::strtoul(argv[2], nullptr, 0);
+    const Window window = argc < 3                          ? 0
+                          : std::string(argv[2]) == "root" ? DefaultRootWindow(display)
+                                                            : std::strtoul(argv[2], nullptr, 0);
     int result = 1;
-    if (command == "close") {
+    if (command == "clients") {
+        result = Clients(display);
+    } else if (command == "frame") {
+        result = Frame(display, window);
+    } else if (command == "wmclose") {
+        result = WmClose(display, window);
+    } else if (command == "ink" && argc == 7) {
+        result = Ink(display, window, std::atoi(argv[3]), std::atoi(argv[4]),
+                     static_cast<unsigned>(std::atoi(argv[5])), static_cast<unsigned>(std::atoi(argv[6])));
+    } else if (command == "close") {
         result = Close(display, window);
     } else if (command == "role") {
         result = Role(display, window);

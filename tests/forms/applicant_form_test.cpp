@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +47,17 @@ int CountColour(const QImage &image, const QRect &area, QColor colour, int toler
         }
     }
     return count;
+}
+
+// The highest red of any pixel in the rectangle of the picture: 255 where
+// white letters stand on the blue field.
+int Brightest(const QImage &image, const QRect &area)
+{
+    int brightest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            brightest = std::max(brightest, image.pixelColor(x, y).red());
+    return brightest;
 }
 
 } // namespace
@@ -342,19 +356,139 @@ private slots:
         QCOMPARE(ValueOf(*application_, 10), QByteArray("a\r\nb\r\n"));
     }
 
-    // A text set while the form was never shown is read with the lines the
-    // memo shows once the form is up.
+    // A text set while the form was never shown reaches the sheet with the
+    // lines the memo shows once the form is up.
     void memoOfFormNeverShown()
     {
         kelto::Application application;
         kelto::TMain_Form hidden(application);
         hidden.Memo1->setPlainText(
             QStringLiteral("Words enough to fill more than one line of this memo, and a few more."));
-        const QByteArray unseen = ValueOf(application, 10);
-        QVERIFY2(unseen.count("\r\n") >= 2, unseen.constData());
         hidden.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hidden));
-        QCOMPARE(Bytes(kelto::MemoText(*hidden.Memo1)), unseen);
+        const int shownLines = hidden.Memo1->document()->firstBlock().layout()->lineCount();
+        QVERIFY(shownLines >= 2);
+        QCOMPARE(ValueOf(application, 10).count("\r\n"), shownLines);
+    }
+
+    void shownAsStored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("value");
+        const QString lodz = QStringLiteral("\u0141\u00f3d\u017a");
+        const QString shownLodz = QStringLiteral("?\u00f3d?");
+        QTest::newRow("Edit1 typed outside the set") << "Edit1" << 2 << false << lodz << shownLodz << QByteArray("?\xf3" "d?");
+        QTest::newRow("Edit1 pasted outside the set") << "Edit1" << 2 << true << lodz << shownLodz << QByteArray("?\xf3" "d?");
+        QTest::newRow("Edit2 pasted beyond 16 bits") << "Edit2" << 3 << true << QStringLiteral("a\U0001F600b")
+                                                     << QStringLiteral("a?b") << QByteArray("a?b");
+        QTest::newRow("Edit9 pasted in the set") << "Edit9" << 11 << true << QStringLiteral("\u00e9\u20ac\u00fc\u2122")
+                                                 << QStringLiteral("\u00e9\u20ac\u00fc\u2122") << QByteArray("\xe9\x80\xfc\x99");
+        QTest::newRow("Edit5 sharp s stays") << "Edit5" << 6 << false << QStringLiteral("\u00df") << QStringLiteral("\u00df")
+                                             << QByteArray("\xdf");
+        QTest::newRow("Edit0 sharp s and a") << "Edit0" << 1 << false << QStringLiteral("\u00dfa")
+                                             << QStringLiteral("\u00dfA") << QByteArray("\xdf" "A");
+        QTest::newRow("Edit0 micro sign stays") << "Edit0" << 1 << false << QStringLiteral("\u00b5") << QStringLiteral("\u00b5")
+                                                << QByteArray("\xb5");
+        QTest::newRow("Edit5 capitals in the set") << "Edit5" << 6 << true << QStringLiteral("\u00ff\u0161")
+                                                   << QStringLiteral("\u0178\u0160") << QByteArray("\x9f\x8a");
+        QTest::newRow("Edit5 outside the set, upper case") << "Edit5" << 6 << false << QStringLiteral("\u0142a")
+                                                           << QStringLiteral("?A") << QByteArray("?A");
+        QTest::newRow("Edit1 300 typed") << "Edit1" << 2 << false << QString(300, u'h') << QString(255, u'h')
+                                         << QByteArray(255, 'h');
+        QTest::newRow("Edit1 300 pasted") << "Edit1" << 2 << true << QString(300, u'h') << QString(255, u'h')
+                                          << QByteArray(255, 'h');
+        QTest::newRow("Edit7 300 pasted") << "Edit7" << 8 << true << QString(300, u'5') << QString(255, u'5')
+                                          << QByteArray(255, '5');
+        QTest::newRow("Memo1 typed outside the set") << "Memo1" << 10 << false << lodz << shownLodz
+                                                     << QByteArray("?\xf3" "d?\r\n");
+        QTest::newRow("Memo1 pasted outside the set") << "Memo1" << 10 << true << lodz + u'\n' + lodz
+                                                      << shownLodz + u'\n' + shownLodz
+                                                      << QByteArray("?\xf3" "d?\r\n?\xf3" "d?\r\n");
+        QTest::newRow("Memo1 pasted controls") << "Memo1" << 10 << true << QStringLiteral("a\x01\tb\u0085")
+                                               << QStringLiteral("a \tb ") << QByteArray("a \tb \r\n");
+    }
+
+    // What a field shows is what its entry holds: "?" for a character that
+    // the file cannot hold, capitals only where the file has them, and no
+    // more than the 255 characters that the file keeps. The caret stays
+    // after what was typed or pasted.
+    void shownAsStored()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QFETCH(bool, pasted);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, value);
+        QWidget *field = form_->findChild<QWidget *>(name);
+        QVERIFY(field);
+        Click(field);
+        if (pasted)
+            Paste(field, input);
+        else
+            Type(field, input);
+
+        if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+            QCOMPARE(edit->text(), shown);
+            QCOMPARE(edit->cursorPosition(), shown.size());
+        } else {
+            QCOMPARE(form_->Memo1->toPlainText(), shown);
+            QCOMPARE(form_->Memo1->textCursor().position(), shown.size());
+        }
+        QCOMPARE(ValueOf(*application_, entry), value);
+    }
+
+    // A memo of more than the file keeps: the rest is drawn dimmed, and
+    // assistive technology is told it will not be saved; once the text is
+    // short enough again, nothing is dimmed.
+    void memoDimsWhatIsNotSaved()
+    {
+        kelto::FieldMemo *memo = form_->Memo1;
+        Click(memo);
+        // 26 lines of eight letters: the file keeps 25 and their line ends
+        // (250 bytes) and five letters of the 26th.
+        Paste(memo, QStringLiteral("abcdefgh\n").repeated(26) + QStringLiteral("end"));
+        QCOMPARE(ValueOf(*application_, 10), QByteArray("abcdefgh\r\n").repeated(25) + "abcde");
+
+        QCOMPARE(memo->toPlainText().mid(memo->DimmedFrom()), QStringLiteral("fgh\nend"));
+        QVERIFY2(memo->accessibleDescription().contains(QLatin1String("will not be saved")),
+                 qPrintable(memo->accessibleDescription()));
+        // The last line, "end", is drawn in a blue halfway between the white
+        // text and the blue field; the line above it keeps white letters.
+        const QImage shot = memo->viewport()->grab().toImage();
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        const QRect lastLine = memo->cursorRect(end);
+        QVERIFY(shot.rect().contains(lastLine));
+        // Left of the caret, which is drawn in the text's colour.
+        const QRect tail(0, lastLine.top(), lastLine.left() - 1, lastLine.height());
+        const QRect kept = tail.translated(0, -lastLine.height());
+        QCOMPARE(Brightest(shot, kept), 255);
+        const int tailRed = Brightest(shot, tail);
+        QVERIFY2(tailRed >= 100 && tailRed <= 150, qPrintable(QString::number(tailRed)));
+        // On the line above, "abcde" is white and "fgh" dimmed.
+        QTextCursor cutCursor(memo->document());
+        cutCursor.setPosition(memo->DimmedFrom());
+        const QRect cut = memo->cursorRect(cutCursor);
+        QCOMPARE(cut.top(), kept.top());
+        QCOMPARE(Brightest(shot, QRect(0, cut.top(), cut.left(), cut.height())), 255);
+        const int cutRed = Brightest(shot, QRect(cut.left() + 1, cut.top(), shot.width() - cut.left() - 1, cut.height()));
+        QVERIFY2(cutRed >= 100 && cutRed <= 150, qPrintable(QString::number(cutRed)));
+
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        // Seven letters fewer: "h", 25 lines and "en" fill the 255 bytes.
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(memo, Qt::Key_Delete);
+        QCOMPARE(memo->toPlainText().mid(memo->DimmedFrom()), QStringLiteral("d"));
+        // One more, and "end" is the last of what the file keeps.
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QCOMPARE(ValueOf(*application_, 10), QByteArray("\r\n") + QByteArray("abcdefgh\r\n").repeated(25) + "end");
+        QCOMPARE(memo->DimmedFrom(), -1);
+        QCOMPARE(memo->accessibleDescription(), QString());
     }
 
 private:

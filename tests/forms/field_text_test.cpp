@@ -1,5 +1,6 @@
 // How the texts of memos and single-line edits reach the sheet: the memo's
-// lines as shown, the 255-byte cut, one-line edits, Windows-1252.
+// lines as shown, the 255-byte cut and its dimmed tail, one-line edits,
+// Windows-1252 and the "?" that a character outside it shows as.
 
 #include "field_text.h"
 #include "user_input.h"
@@ -8,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -40,7 +42,7 @@ private slots:
         window_ = std::make_unique<QWidget>();
         window_->setFont(kelto::window::SystemFont());
         window_->resize(300, 200);
-        memo_ = kelto::NewMemo(window_.get());
+        memo_ = new kelto::FieldMemo(window_.get());
         memo_->setGeometry(10, 10, 225, 89);
         edit_ = new QLineEdit(window_.get());
         edit_->setGeometry(10, 120, 225, 24);
@@ -148,6 +150,135 @@ private slots:
         QCOMPARE(Bytes(kelto::MemoText(*memo_)), expected);
     }
 
+    void memoDimsFromWhereTheFileStops_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("dimmedFrom"); // -1: nothing dimmed
+        QTest::newRow("exactly 255") << QStringLiteral("abc\n").repeated(51) << -1;
+        QTest::newRow("exactly 255, no last line break") << QStringLiteral("abc\n").repeated(50) + "abcde" << -1;
+        // 28 lines of "abcdefg" and their line ends are 252 bytes; "abc" of
+        // the 29th makes 255, so its "d" is the first character left out.
+        QTest::newRow("cut inside a line") << QStringLiteral("abcdefg\n").repeated(40) << 28 * 8 + 3;
+        // 63 lines of "ab" are 252 bytes, "ab" and the CR of the 64th 255:
+        // the 65th line is the first left out.
+        QTest::newRow("cut between CR and LF") << QStringLiteral("ab\n").repeated(70) << 64 * 3;
+        QTest::newRow("cut after CR LF") << QStringLiteral("abc\n").repeated(51) + QStringLiteral("z") << 51 * 4;
+        // 50 lines of "abc" and "abcde" are 255 bytes without the last line end.
+        QTest::newRow("cut before CR") << QStringLiteral("abc\n").repeated(50) + QStringLiteral("abcde\nz") << 50 * 4 + 5;
+    }
+
+    // The memo's text from the first character that the file leaves out to
+    // its end is drawn dimmed, and nothing before it.
+    void memoDimsFromWhereTheFileStops()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(int, dimmedFrom);
+        Paste(memo_, pasted);
+        QCOMPARE(memo_->DimmedFrom(), dimmedFrom);
+        if (dimmedFrom < 0)
+            QCOMPARE(memo_->accessibleDescription(), QString());
+        else
+            QVERIFY(memo_->accessibleDescription().contains(QLatin1String("will not be saved")));
+    }
+
+    void memoDimsWrappedLines_data()
+    {
+        QTest::addColumn<bool>("betweenCrAndLf");
+        QTest::newRow("cut inside a wrapped line") << false;
+        QTest::newRow("cut between CR and LF of a wrapped line") << true;
+    }
+
+    // A paragraph of one long word, wrapped at the memo's width: each of its
+    // lines is as many letters as the memo's width takes, and costs that
+    // many bytes and two more. The dimmed text begins after the letters that
+    // the file keeps.
+    void memoDimsWrappedLines()
+    {
+        QFETCH(bool, betweenCrAndLf);
+        Paste(memo_, QString(600, u'x'));
+        const int perLine = memo_->document()->firstBlock().layout()->lineAt(0).textLength();
+        QVERIFY(perLine > 5 && perLine < 100);
+
+        // For a cut between CR and LF, k wrapped lines and their line ends
+        // but the last LF, after a few short lines that take up the rest of
+        // the 255 bytes (a short line is its letters and CR LF).
+        QString before;
+        int wholeLines = 0;
+        if (betweenCrAndLf) {
+            wholeLines = 256 / (perLine + 2);
+            int rest = 256 - wholeLines * (perLine + 2);
+            if (rest == 1) {
+                --wholeLines;
+                rest += perLine + 2;
+            }
+            if (rest > perLine + 1) {
+                before += u'\n';
+                rest -= 2;
+            }
+            if (rest > 0)
+                before += QString(rest - 2, u'x') + u'\n';
+            memo_->clear();
+            Paste(memo_, before + QString(600, u'x'));
+        }
+
+        const QByteArray stored = Bytes(memo_->StoredText());
+        QCOMPARE(stored.size(), 255);
+        if (betweenCrAndLf) {
+            QVERIFY2(stored.endsWith("\r\n" + QByteArray(perLine, 'x') + "\r"), stored.right(20).constData());
+            QCOMPARE(memo_->DimmedFrom(), before.size() + wholeLines * perLine);
+        } else {
+            QCOMPARE(memo_->DimmedFrom(), stored.count('x'));
+        }
+    }
+
+    void memoShowsWhatTheFileHolds_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString lodz = QStringLiteral("\u0141\u00f3d\u017a");
+        QTest::newRow("typed outside the set") << false << lodz << QStringLiteral("?\u00f3d?") << QByteArray("?\xf3" "d?");
+        QTest::newRow("pasted outside the set") << true << lodz << QStringLiteral("?\u00f3d?") << QByteArray("?\xf3" "d?");
+        QTest::newRow("typed beyond 16 bits") << false << QStringLiteral("\U0001F600") << QStringLiteral("?") << QByteArray("?");
+        QTest::newRow("pasted in the set") << true << QStringLiteral("\u00e9\u20ac\u00fc\u00df") << QStringLiteral("\u00e9\u20ac\u00fc\u00df")
+                                           << QByteArray("\xe9\x80\xfc\xdf");
+        QTest::newRow("pasted lines") << true << QStringLiteral("\u0141\n\u0141") << QStringLiteral("?\n?")
+                                      << QByteArray("?\r\n?");
+        QTest::newRow("pasted controls") << true << QStringLiteral("a\x01\tb\u0085\u200f") << QStringLiteral("a \tb ?")
+                                         << QByteArray("a \tb ?");
+    }
+
+    // What is typed or pasted into a memo shows as the file holds it, with
+    // the caret after it.
+    void memoShowsWhatTheFileHolds()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, bytes);
+        Type(memo_, QStringLiteral("[]"));
+        QTest::keyClick(memo_, Qt::Key_Left);
+        if (pasted)
+            Paste(memo_, input);
+        else
+            Type(memo_, input);
+        QCOMPARE(memo_->toPlainText(), u'[' + shown + u']');
+        QCOMPARE(memo_->textCursor().position(), 1 + shown.size());
+        QCOMPARE(Bytes(memo_->StoredText()), "[" + bytes + "]\r\n");
+    }
+
+    // Keys whose text is a control character still do what they do.
+    void memoKeysStillWork()
+    {
+        Type(memo_, QStringLiteral("ab\u0141"));
+        QTest::keyClick(memo_, Qt::Key_Backspace);
+        QTest::keyClick(memo_, Qt::Key_Escape);
+        QTest::keyClick(memo_, Qt::Key_Return);
+        Type(memo_, QStringLiteral("c"));
+        QCOMPARE(memo_->toPlainText(), QStringLiteral("ab\nc"));
+    }
+
     // Reading a memo of a megabyte takes only the lines that reach into the
     // first 255 bytes: the rest is neither read nor laid out, before or
     // after the next keystroke.
@@ -176,24 +307,29 @@ private slots:
         QCOMPARE(middle.layout()->lineCount(), 0);
     }
 
-    // A memo on a window not yet shown is read with the lines it will show.
-    void memoNeverShownWrapsAtItsWidth()
+    // A memo given its text before it was ever shown has no width yet; once
+    // it is shown, what it stores follows the lines it shows.
+    void memoFirstShownStoresItsLines()
     {
         QWidget hidden;
         hidden.setFont(kelto::window::SystemFont());
-        QPlainTextEdit *memo = kelto::NewMemo(&hidden);
+        auto *memo = new kelto::FieldMemo(&hidden);
         memo->setGeometry(0, 0, 225, 89);
         memo->setPlainText(QStringLiteral("words enough to fill more than one line of the memo, and some more"));
-        const std::string unseen = kelto::MemoText(*memo);
+        QSignalSpy changes(memo, &kelto::FieldMemo::StoredTextChanged);
         hidden.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hidden));
-        QVERIFY(LinesOf(Bytes(unseen)).size() >= 2);
-        QCOMPARE(Bytes(unseen), Bytes(kelto::MemoText(*memo)));
+
+        const int shownLines = memo->document()->firstBlock().layout()->lineCount();
+        QVERIFY(shownLines >= 2);
+        QCOMPARE(LinesOf(Bytes(memo->StoredText())).size(), shownLines);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(Bytes(memo->StoredText()), Bytes(kelto::MemoText(*memo)));
     }
 
     void memoLineLongerThan255Characters()
     {
-        QPlainTextEdit *memo = kelto::NewMemo(window_.get());
+        auto *memo = new kelto::FieldMemo(window_.get());
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setPlainText(QString(300, u'a') + QStringLiteral("\nb"));
         QCOMPARE(Bytes(kelto::MemoText(*memo, 1000)), QByteArray(255, 'a') + "\r\nb\r\n");
@@ -224,7 +360,7 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(bool, upperCase);
         QFETCH(QString, shown);
-        kelto::KeepOnOneLine(*edit_, upperCase);
+        kelto::KeepStorable(*edit_, upperCase);
         Type(edit_, QStringLiteral("[]"));
         QTest::keyClick(edit_, Qt::Key_Left);
         Paste(edit_, pasted);
@@ -233,6 +369,64 @@ private slots:
         // The caret stays behind what was pasted.
         QCOMPARE(edit_->cursorPosition(), 1 + shown.size());
         QCOMPARE(Bytes(kelto::EditText(*edit_)), inside.toLatin1());
+    }
+
+    void editShowsWhatTheFileHolds_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<bool>("upperCase");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString lodz = QStringLiteral("\u0141\u00f3d\u017a");
+        QTest::newRow("typed outside the set") << false << false << lodz << QStringLiteral("?\u00f3d?") << QByteArray("?\xf3" "d?");
+        QTest::newRow("pasted outside the set") << true << false << lodz << QStringLiteral("?\u00f3d?") << QByteArray("?\xf3" "d?");
+        QTest::newRow("typed beyond 16 bits") << false << false << QStringLiteral("a\U0001F600") << QStringLiteral("a?")
+                                              << QByteArray("a?");
+        QTest::newRow("pasted lone surrogate") << true << false << QStringLiteral("a") + QChar(0xD800)
+                                               << QStringLiteral("a?") << QByteArray("a?");
+        QTest::newRow("pasted C1 control") << true << false << QStringLiteral("a\u0080b") << QStringLiteral("a b")
+                                           << QByteArray("a b");
+        QTest::newRow("upper case outside the set") << true << true << QStringLiteral("\u0142x") << QStringLiteral("?X")
+                                                    << QByteArray("?X");
+        QTest::newRow("upper case sharp s stays") << false << true << QStringLiteral("stra\u00dfe")
+                                                  << QStringLiteral("STRA\u00dfE") << QByteArray("STRA\xdf" "E");
+        QTest::newRow("upper case micro sign stays") << false << true << QStringLiteral("\u00b5m")
+                                                     << QStringLiteral("\u00b5M") << QByteArray("\xb5M");
+        QTest::newRow("upper case capitals from 0x80 up") << true << true << QStringLiteral("\u0161\u0153\u017e\u00ff")
+                                                          << QStringLiteral("\u0160\u0152\u017d\u0178")
+                                                          << QByteArray("\x8a\x8c\x8e\x9f");
+        QTest::newRow("300 pasted") << true << false << QString(300, u'q') << QString(255, u'q') << QByteArray(255, 'q');
+    }
+
+    void editShowsWhatTheFileHolds()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(bool, upperCase);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, bytes);
+        kelto::KeepStorable(*edit_, upperCase);
+        edit_->setFocus();
+        if (pasted)
+            Paste(edit_, input);
+        else
+            Type(edit_, input);
+        QCOMPARE(edit_->text(), shown);
+        QCOMPARE(edit_->cursorPosition(), shown.size());
+        QCOMPARE(Bytes(kelto::EditText(*edit_)), bytes);
+    }
+
+    // An edit's own smaller limit stays; a larger one comes down to 255.
+    void editLimits()
+    {
+        edit_->setMaxLength(2);
+        kelto::KeepStorable(*edit_);
+        QCOMPARE(edit_->maxLength(), 2);
+        QLineEdit other;
+        other.setMaxLength(1000);
+        kelto::KeepStorable(other);
+        QCOMPARE(other.maxLength(), 255);
     }
 
     // An edit left as Qt makes it may hold a line break; its text for the
@@ -272,7 +466,7 @@ private slots:
 
 private:
     std::unique_ptr<QWidget> window_;
-    QPlainTextEdit *memo_ = nullptr;
+    kelto::FieldMemo *memo_ = nullptr;
     QLineEdit *edit_ = nullptr;
 };
 

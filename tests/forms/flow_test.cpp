@@ -7,7 +7,10 @@
 #include "window_layer.h"
 #include "window_test.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -60,6 +63,41 @@ void Do(Step step)
     // The window system activates windows in its own time; shortcuts and
     // Tab work in the active window only.
     QTRY_COMPARE(QApplication::activeWindow(), ExpectedActive());
+}
+
+// Input as the window system hands it over: to the window, where Qt's
+// modality stops it while a dialog is up. (An event sent straight to a
+// control would pass by the window.)
+void ClickInWindow(QWidget *control)
+{
+    QWidget *window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+}
+
+void KeyInWindow(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+void TypeInWindow(QWidget *window, const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
+// A close request of the window system, as it reaches the window.
+void CloseFromOutside(QWidget *window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+// Runs the event loop for what is queued and a little more: 0 when the
+// program ended in that time, 99 when it went on.
+int RunEventLoopAWhile()
+{
+    QTimer::singleShot(300, [] { QCoreApplication::exit(99); });
+    return QCoreApplication::exec();
 }
 
 // Everything about a control that greying would change.
@@ -185,9 +223,17 @@ private slots:
         }
         QCOMPARE(VisibleWindows(), visible);
         QCOMPARE(!kelto::window::IsDisabled(Main_Form), formTakesInput);
+        QCOMPARE(Main_Form->windowHandle()->isModal(), false);
+        for (QWidget *dialog : {static_cast<QWidget *>(Options_Form), static_cast<QWidget *>(Save_Form)}) {
+            if (dialog->isVisible()) {
+                // Modal to the form, which the window system is told.
+                QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+                QCOMPARE(dialog->windowHandle()->transientParent(), Main_Form->windowHandle());
+            }
+        }
 
-        Click(Main_Form->Edit1);
-        Type(Main_Form->Edit1, QStringLiteral("abc"));
+        ClickInWindow(Main_Form->Edit1);
+        TypeInWindow(Main_Form, QStringLiteral("abc"));
         QCOMPARE(Main_Form->Edit1->text(), formTakesInput ? QStringLiteral("abc") : QString());
         QCOMPARE(program_->application.Sheet(2).Value.str(), formTakesInput ? "abc" : "");
     }
@@ -229,7 +275,7 @@ private slots:
         for (int dialog : {ClickOptions, ClickClose}) {
             const char *by = dialog == ClickOptions ? "options" : "save";
             for (const char *action : {"type", "paste into memo", "click field", "click options", "alt+o",
-                                       "click close", "tab"})
+                                       "click close", "close key", "tab", "screen reader presses options"})
                 QTest::addRow("%s up, %s", by, action) << dialog << QString::fromLatin1(action);
         }
     }
@@ -249,23 +295,35 @@ private slots:
         QCOMPARE(visible.size(), 2);
 
         if (action == "type") {
-            Type(Main_Form->Edit0, QStringLiteral("ab"));
+            TypeInWindow(Main_Form, QStringLiteral("ab"));
         } else if (action == "paste into memo") {
-            Paste(Main_Form->Memo1, QStringLiteral("pasted"));
+            ClickInWindow(Main_Form->Memo1);
+            QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+            KeyInWindow(Main_Form, Qt::Key_V, Qt::ControlModifier);
         } else if (action == "click field") {
-            Click(Main_Form->Edit9);
+            ClickInWindow(Main_Form->Edit9);
             QVERIFY(QApplication::focusWidget() != Main_Form->Edit9);
         } else if (action == "click options") {
-            Click(Main_Form->Button1);
+            ClickInWindow(Main_Form->Button1);
         } else if (action == "alt+o") {
-            QTest::keyClick(Main_Form, Qt::Key_O, Qt::AltModifier);
-            Do(AltO);
+            KeyInWindow(Main_Form, Qt::Key_O, Qt::AltModifier);
+            QTest::qWait(300); // a shortcut clicks its button a moment later
         } else if (action == "click close") {
-            Click(Main_Form->Cancle);
+            ClickInWindow(Main_Form->Cancle);
+        } else if (action == "close key") {
+            KeyInWindow(Main_Form, Qt::Key_Q, Qt::ControlModifier);
         } else if (action == "tab") {
-            QTest::keyClick(Main_Form->Edit0, Qt::Key_Tab);
+            KeyInWindow(Main_Form, Qt::Key_Tab);
             QCOMPARE(Main_Form->focusWidget(), focus);
+        } else if (action == "screen reader presses options") {
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(Main_Form->Button1);
+            QVERIFY(button && button->actionInterface());
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTest::qWait(300); // a pressed button clicks a moment later
         }
+        // Answered by the dialog that is up: the one the user has to answer.
+        QTRY_COMPARE(QApplication::activeWindow(), dialog == ClickOptions ? static_cast<QWidget *>(Options_Form)
+                                                                          : static_cast<QWidget *>(Save_Form));
 
         QCOMPARE(VisibleWindows(), visible);
         QVERIFY(kelto::window::IsDisabled(Main_Form));
@@ -278,23 +336,46 @@ private slots:
         QCOMPARE(Main_Form->Edit0->grab().toImage().pixelColor(1, 12), QColor(0, 0, 255));
     }
 
-    void windowSystemClose_data()
+    // The window system's close of the splash ends the program: the event
+    // loop stops with 0, no window comes up on the way and nothing is written.
+    void splashClosedFromOutside()
     {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<bool>("filled");
-        QTest::newRow("splash") << "App_Form" << false;
-        QTest::newRow("applicant form, empty") << "Main_Form" << false;
-        QTest::newRow("applicant form, every field filled") << "Main_Form" << true;
+        QTimer::singleShot(0, App_Form, [] { CloseFromOutside(App_Form); });
+        // Should the close be lost, the loop still ends, with a failure.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(VisibleWindows(), QStringList{"App_Form"});
+        QCOMPARE(QDir(program_->folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
-    // The window system's close request ends the program: the event loop
-    // stops with 0, no window comes up on the way and nothing is written.
-    void windowSystemClose()
+    void formClosedFromOutside_data()
     {
-        QFETCH(QString, window);
+        QTest::addColumn<int>("dialog"); // the step that put a dialog up first, or -1
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QString>("active");
+        QTest::newRow("empty form") << -1 << false << QStringList{"Main_Form", "Save_Form"} << "Save_Form";
+        QTest::newRow("every field filled") << -1 << true << QStringList{"Main_Form", "Save_Form"} << "Save_Form";
+        QTest::newRow("Options up") << int(ClickOptions) << true << QStringList{"Main_Form", "Options_Form"}
+                                    << "Options_Form";
+        QTest::newRow("Save dialog up") << int(ClickClose) << true << QStringList{"Main_Form", "Save_Form"}
+                                        << "Save_Form";
+    }
+
+    // The window system's close of the form (Alt+F4, Close in a task list)
+    // does what "Close Mivrel" does: the Save dialog comes up and nothing
+    // ends or is written. With a dialog already up, that dialog stays in
+    // front and nothing else happens.
+    void formClosedFromOutside()
+    {
+        QFETCH(int, dialog);
         QFETCH(bool, filled);
-        if (window == "Main_Form")
-            Do(ClickSplash);
+        QFETCH(QStringList, visible);
+        QFETCH(QString, active);
+        Do(ClickSplash);
         if (filled) {
             for (QLineEdit *edit : Main_Form->findChildren<QLineEdit *>()) {
                 Click(edit);
@@ -304,22 +385,17 @@ private slots:
             Type(Main_Form->Memo1, QStringLiteral("ab"));
             QVERIFY(program_->application.SheetComplete());
         }
-        QWidget *target = window == "App_Form" ? static_cast<QWidget *>(App_Form) : Main_Form;
-        const QStringList visible = VisibleWindows();
+        if (dialog >= 0)
+            Do(Step(dialog));
 
-        QTimer::singleShot(0, target, [target] {
-            // As the window system asks it: a close event to the native window.
-            QCloseEvent close;
-            QCoreApplication::sendEvent(target->windowHandle(), &close);
-        });
-        // Should the close be lost, the loop still ends, with a failure.
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(10000);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QTimer::singleShot(0, Main_Form, [] { CloseFromOutside(Main_Form); });
+        QCOMPARE(RunEventLoopAWhile(), 99);
         QCOMPARE(VisibleWindows(), visible);
+        QVERIFY(kelto::window::IsDisabled(Main_Form));
+        QTRY_COMPARE(QApplication::activeWindow(), kelto::test::WindowNamed(active));
         QCOMPARE(QDir(program_->folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (QLineEdit *edit : Main_Form->findChildren<QLineEdit *>())
+            QCOMPARE(edit->text().isEmpty(), !filled);
     }
 
 private:

@@ -162,7 +162,8 @@ private slots:
     void fileFollowsSlotOrder();
     void choiceUndone_leavesNoEntry_data();
     void choiceUndone_leavesNoEntry();
-    void pastedLines_reachEditAndSlotOnOneLine();
+    void shownAsStored_data();
+    void shownAsStored();
     void okWithNothingChosen_endsListAfterApplicant();
     void changesAfterOk_countOnlyAtNextOk();
     void boxIsCaptionAndSpace_editTextXStaysX();
@@ -575,13 +576,53 @@ void TestOptionsDialog::choiceUndone_leavesNoEntry()
              (QStringList{Entry("ASCII", " "), Entry("sysop handle: ", "Zed")}));
 }
 
-// What the edit shows is what the file gets: a pasted line break is a space.
-void TestOptionsDialog::pastedLines_reachEditAndSlotOnOneLine()
+void TestOptionsDialog::shownAsStored_data()
 {
-    Choose(ControlOfSlot(19));
-    test::Paste(Focus(), QStringLiteral("Kelto\r\nHall"));
-    QCOMPARE(Control<QLineEdit>("Edit6")->text(), QStringLiteral("Kelto Hall"));
-    QCOMPARE(application_->Slot(19).Mark.str(), std::string("Kelto Hall"));
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("mark");
+    const QString lodz = QStringLiteral("\u0141\u00f3d\u017a");
+    QTest::newRow("Edit6 pasted lines") << 19 << true << QStringLiteral("Kelto\r\nHall") << QStringLiteral("Kelto Hall")
+                                        << QByteArray("Kelto Hall");
+    QTest::newRow("Edit6 typed outside the set") << 19 << false << lodz << QStringLiteral("?\u00f3d?")
+                                                 << QByteArray("?\xf3" "d?");
+    QTest::newRow("Edit8 pasted outside the set") << 22 << true << lodz << QStringLiteral("?\u00f3d?")
+                                                  << QByteArray("?\xf3" "d?");
+    QTest::newRow("Edit10 300 typed") << 23 << false << QString(300, u'h') << QString(255, u'h') << QByteArray(255, 'h');
+    QTest::newRow("Edit9 300 pasted") << 21 << true << QString(300, u'9') << QString(255, u'9') << QByteArray(255, '9');
+    QTest::newRow("Memo1 typed outside the set") << 24 << false << lodz << QStringLiteral("?\u00f3d?")
+                                                 << QByteArray("?\xf3" "d?\r\n");
+    QTest::newRow("Memo1 pasted outside the set") << 24 << true << lodz << QStringLiteral("?\u00f3d?")
+                                                  << QByteArray("?\xf3" "d?\r\n");
+}
+
+// What an edit or the memo shows is what the slot and, after OK, the file
+// get: a pasted line break is a space in an edit, a character outside the
+// file's set a "?", and an edit takes no more than the 255 characters that
+// the file keeps.
+void TestOptionsDialog::shownAsStored()
+{
+    QFETCH(int, slot);
+    QFETCH(bool, pasted);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, mark);
+    const SlotControl &control = ControlOfSlot(slot);
+    Choose(control);
+    if (pasted)
+        test::Paste(Focus(), input);
+    else
+        test::Type(Focus(), input);
+
+    if (control.kind == Kind::Edit)
+        QCOMPARE(Control<QLineEdit>(control.name)->text(), shown);
+    else
+        QCOMPARE(Control<QPlainTextEdit>(control.name)->toPlainText(), shown);
+    QCOMPARE(QByteArray::fromStdString(application_->Slot(slot).Mark.str()), mark);
+    PressOk();
+    QCOMPARE(OptionEntries(*application_), QStringList{Entry(control.caption, mark.toStdString())});
 }
 
 void TestOptionsDialog::okWithNothingChosen_endsListAfterApplicant()

@@ -15,6 +15,7 @@
 #include "splash.h"
 #include "window_layer.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -324,6 +326,24 @@ private:
         }
     }
 
+    // The error box belongs to the Save dialog, which it reports from: modal
+    // to it, in its middle, its caption shown whole.
+    static void verifyOwnedBySaveDialog(QMessageBox *box)
+    {
+        QCOMPARE(box->parentWidget(), static_cast<QWidget *>(Save_Form));
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->windowHandle()->transientParent(), Save_Form->windowHandle());
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(box));
+        const QPoint boxCentre = box->frameGeometry().center();
+        const QPoint dialogCentre = Save_Form->frameGeometry().center();
+        QVERIFY2(std::abs(boxCentre.x() - dialogCentre.x()) <= 1 && std::abs(boxCentre.y() - dialogCentre.y()) <= 1,
+                 qPrintable(QStringLiteral("the box's frame centre %1,%2, the dialog's %3,%4")
+                                .arg(boxCentre.x()).arg(boxCentre.y()).arg(dialogCentre.x()).arg(dialogCentre.y())));
+        QFont caption = box->font();
+        caption.setBold(true);
+        QVERIFY(box->width() >= QFontMetrics(caption).horizontalAdvance(QStringLiteral("Kelto Application Generator")) + 100);
+    }
+
     void verifyBackInForm()
     {
         QVERIFY(!Save_Form->isVisible());
@@ -603,18 +623,22 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason"); // the system's own, after the file's path
         QTest::addColumn<Way>("way");
 
-        QTest::newRow("creation refused") << "CreateNew" << EACCES << "File access denied." << Way::SaveClick;
+        QTest::newRow("creation refused") << "CreateNew" << EACCES << "File access denied." << "Permission denied"
+                                          << Way::SaveClick;
         QTest::newRow("creation refused, Enter") << "CreateNew" << EACCES << "File access denied."
-                                                 << Way::SaveEnter;
+                                                 << "Permission denied" << Way::SaveEnter;
         QTest::newRow("creation refused, Alt+S") << "CreateNew" << EACCES << "File access denied."
-                                                 << Way::SaveAlt;
-        QTest::newRow("folder gone") << "CreateNew" << ENOENT << "Invalid filename." << Way::SaveClick;
+                                                 << "Permission denied" << Way::SaveAlt;
+        QTest::newRow("folder gone") << "CreateNew" << ENOENT << "Invalid filename."
+                                     << "No such file or directory" << Way::SaveClick;
         QTest::newRow("too many files open") << "CreateNew" << EMFILE << "Too many open files."
-                                             << Way::SaveClick;
-        QTest::newRow("disk full") << "Write" << ENOSPC << "Disk full." << Way::SaveClick;
-        QTest::newRow("close fails") << "Close" << EIO << "I/O error 5." << Way::SaveClick;
+                                             << "Too many open files" << Way::SaveClick;
+        QTest::newRow("disk full") << "Write" << ENOSPC << "Disk full." << "No space left on device"
+                                   << Way::SaveClick;
+        QTest::newRow("close fails") << "Close" << EIO << "I/O error 5." << "Input/output error" << Way::SaveClick;
     }
 
     void aFailedWrite_isReported_andARetryWritesTheWholeFile()
@@ -622,6 +646,7 @@ private slots:
         QFETCH(QString, call);
         QFETCH(int, error);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         QFETCH(Way, way);
 
         QVERIFY(typeFields());
@@ -635,7 +660,10 @@ private slots:
         QCOMPARE(box->windowTitle(), QStringLiteral("Kelto Application Generator"));
         QCOMPARE(box->icon(), QMessageBox::Critical);
         QCOMPARE(box->text(), message);
+        QCOMPARE(box->informativeText(),
+                 "Could not write " + QDir(program->folder.path()).filePath("AB_KELTO.APP") + ": " + reason);
         QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        verifyOwnedBySaveDialog(box);
         QVERIFY(Save_Form->isVisible());
         QVERIFY(!Info_Form->isVisible());
         QVERIFY(window::IsDisabled(mainForm()));
@@ -666,14 +694,19 @@ private slots:
     void anAbbreviationThatIsNoFileName_isReported_andCreatesNothing_data()
     {
         QTest::addColumn<QString>("abbreviation");
-        QTest::newRow("A/") << "A/";
-        QTest::newRow("/") << "/";
-        QTest::newRow("A:") << "A:";
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("A/") << "A/" << "The abbreviation holds \"/\", which cannot be part of a file name";
+        QTest::newRow("/") << "/" << "The abbreviation holds \"/\", which cannot be part of a file name";
+        QTest::newRow("A:") << "A:" << "The abbreviation holds \":\", which cannot be part of a file name";
+        QTest::newRow("A\"") << "A\"" << "The abbreviation holds '\"', which cannot be part of a file name";
+        QTest::newRow("A and an accented letter")
+            << QString::fromUtf8("A\u00c9") << "The abbreviation holds character 201, which cannot be part of a file name";
     }
 
     void anAbbreviationThatIsNoFileName_isReported_andCreatesNothing()
     {
         QFETCH(QString, abbreviation);
+        QFETCH(QString, detail);
 
         const QByteArray abbr = abbreviation.toLatin1();
         QVERIFY(typeFields(0, abbr.constData()));
@@ -684,6 +717,8 @@ private slots:
         QMessageBox *box = ErrorReport();
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Invalid filename."));
+        QCOMPARE(box->informativeText(), detail);
+        verifyOwnedBySaveDialog(box);
         QCOMPARE(program->files(), QStringList{});
         QCOMPARE(program->platform.CallsOf("CreateNew"), 0);
         QVERIFY(Save_Form->isVisible());

@@ -6,8 +6,13 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# The install writes nothing into the build folder but CMake's own list of
+# what it installed.
+touch "$prefix/before"
 cmake --install "$build" --prefix "$prefix/with space" >/dev/null
 root="$prefix/with space"
+written=$(find "$build" -maxdepth 1 -type f -newer "$prefix/before" ! -name 'install_manifest*.txt')
+[ -z "$written" ] || fail "the install wrote into the build folder: $written"
 [ -x "$root/bin/kelto" ] || fail "bin/kelto missing"
 entry="$root/share/applications/kelto.desktop"
 [ -f "$entry" ] || fail "desktop entry missing"
@@ -25,4 +30,10 @@ for size in 32x32 128x128; do
   [ -f "$icon" ] || fail "icon $size missing"
   file "$icon" | grep -q "${size/x/ x }," || fail "icon $size has the wrong size: $(file "$icon")"
 done
+# A staged install (DESTDIR) puts everything under the stage, and the entry
+# names the program where it will be once the stage is copied into place.
+DESTDIR="$prefix/stage" cmake --install "$build" --prefix /opt/kelto >/dev/null
+[ -x "$prefix/stage/opt/kelto/bin/kelto" ] || fail "staged bin/kelto missing"
+grep -qx 'Exec="/opt/kelto/bin/kelto"' "$prefix/stage/opt/kelto/share/applications/kelto.desktop" ||
+  fail "the staged entry does not name /opt/kelto/bin/kelto"
 echo "install: ok"

@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelto {
 namespace {
@@ -26,6 +30,17 @@ using test::FailsWith;
 using test::FaultyPlatform;
 using test::FileHolds;
 using Names = std::vector<std::string>;
+
+std::string General(int number) { return "I/O error " + std::to_string(number); }
+
+// Gives the file (a link itself, not what it leads to) a content last
+// changed that long ago.
+bool SetAge(const std::string &path, std::chrono::seconds age)
+{
+    timespec times[2] {};
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - static_cast<time_t>(age.count());
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 // A test folder that holds the (made-up) program, so that saves land in it.
 class ApplicationFileTest : public testing::Test {
@@ -128,8 +143,8 @@ TEST_F(ApplicationFileTest, WritesFlushesAndOnlyThenRenamesIntoPlace)
     test::WriteFile(Target(), "yesterday\r\n");
     FaultyPlatform platform = Platform();
     ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
-    EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "Inspect", "CreateNew", "Write", "SetMode", "Flush", "Close",
-                                       "Rename", "FlushFolder"}));
+    EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Write", "SetMode",
+                                       "Flush", "Close", "Rename", "FlushFolder", "ListFolder", "Close"}));
 }
 
 TEST_F(ApplicationFileTest, ShortWritesAreContinued)
@@ -188,12 +203,91 @@ TEST_F(ApplicationFileTest, TakenTemporaryNameIsReplacedByAnother)
     EXPECT_EQ(folder.Names(), (Names{"AB_KELTO.APP"}));
 }
 
-TEST_F(ApplicationFileTest, FolderThatCannotBeSyncedIsFine)
+TEST_F(ApplicationFileTest, FolderThatCannotBeOpenedIsReportedBeforeAnythingIsWritten)
 {
+    test::WriteFile(Target(), "yesterday\r\n");
     FaultyPlatform platform = Platform();
-    platform.FailFirst("FlushFolder", EINVAL);
-    EXPECT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
+    platform.FailFirst("OpenFolder", EACCES);
+    EXPECT_TRUE(FailsWith([&] { SaveApplication(CompleteApplication(), platform); }, 5, "File access denied"));
+    EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "OpenFolder"}));
+    EXPECT_TRUE(FileHolds(Target(), "yesterday\r\n"));
+    EXPECT_EQ(folder.Names(), (Names{"AB_KELTO.APP"}));
+}
+
+// Once the new file has been renamed into place the save has succeeded: a
+// folder that cannot be synced then is told on standard error, once, and
+// only where the file system could have synced it.
+TEST_F(ApplicationFileTest, FolderThatCannotBeSyncedAfterTheRenameIsStillASave)
+{
+    struct Case {
+        int error;
+        bool told;
+    };
+    for (const Case c : {Case{EINVAL, false}, Case{EIO, true}, Case{EACCES, true}, Case{ENOSPC, true}}) {
+        SCOPED_TRACE("FlushFolder fails with " + std::to_string(c.error));
+        test::WriteFile(Target(), "yesterday\r\n");
+        FaultyPlatform platform = Platform();
+        platform.FailFirst("FlushFolder", c.error);
+        testing::internal::CaptureStderr();
+        SaveResult result = SaveResult::Incomplete;
+        EXPECT_NO_THROW(result = SaveApplication(CompleteApplication(), platform));
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, SaveResult::Saved);
+        EXPECT_TRUE(FileHolds(Target(), CompleteApplicationBytes));
+        EXPECT_EQ(folder.Names(), (Names{"AB_KELTO.APP"}));
+        if (c.told) {
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            EXPECT_NE(told.find(Target() + " is saved, but its folder could not be forced to disk: "),
+                      std::string::npos)
+                << told;
+        } else {
+            EXPECT_EQ(told, "");
+        }
+    }
+}
+
+// Temporary files that killed saves left: removed by the next save once they
+// are more than ten minutes old, and only when they are surely the program's.
+TEST_F(ApplicationFileTest, SaveRemovesOnlyItsOwnStaleTemporaryFiles)
+{
+    using namespace std::chrono_literals;
+    const auto age = [&](const std::string &name, std::chrono::seconds old) {
+        ASSERT_TRUE(SetAge(folder / name, old)) << name;
+    };
+    test::WriteFile(Target(), "yesterday\r\n");
+    const std::string stale = ".kelto-0123abcd.tmp";
+    test::WriteFile(folder / stale, "2 letter abv: AB\r\nHandle: Zed\r\n");
+    age(stale, 11min);
+    const std::string fresh = ".kelto-89abcdef.tmp";
+    test::WriteFile(folder / fresh, "2 letter abv: AB\r\n");
+    age(fresh, 1min);
+    // Old enough, but not of the program's exact name, or not a plain file
+    // of its own: all stay.
+    const Names others{".kelto-0123ABCD.tmp", ".kelto-0123abc.tmp", ".kelto-0123abcde.tmp", "x.kelto-01234567.tmp",
+                       ".kelto-01234567.tmp~", "kelto-01234567.tmp", ".kelto-0123456g.tmp"};
+    for (const std::string &name : others) {
+        test::WriteFile(folder / name, "someone else's\r\n");
+        age(name, 60min);
+    }
+    ASSERT_EQ(::mkdir((folder / ".kelto-11111111.tmp").c_str(), 0755), 0);
+    age(".kelto-11111111.tmp", 60min);
+    test::WriteFile(folder / "linked", "the linked file\r\n");
+    age("linked", 60min);
+    ASSERT_EQ(::symlink("linked", (folder / ".kelto-22222222.tmp").c_str()), 0);
+    ASSERT_EQ(::link((folder / "linked").c_str(), (folder / ".kelto-33333333.tmp").c_str()), 0);
+
+    FaultyPlatform platform = Platform();
+    ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
     EXPECT_TRUE(FileHolds(Target(), CompleteApplicationBytes));
+    Names expected = others;
+    expected.insert(expected.end(), {"AB_KELTO.APP", fresh, ".kelto-11111111.tmp", ".kelto-22222222.tmp",
+                                     ".kelto-33333333.tmp", "linked"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Names(), expected);
+    EXPECT_TRUE(FileHolds(folder / fresh, "2 letter abv: AB\r\n"));
+    EXPECT_TRUE(FileHolds(folder / "linked", "the linked file\r\n"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".kelto-22222222.tmp"));
+    EXPECT_EQ(platform.CallsOf("Remove"), 1);
 }
 
 TEST_F(ApplicationFileTest, UnknownProgramPathIsReported)
@@ -285,8 +379,6 @@ TEST_P(ErrorRowTest, ReportsTheCodeAndMessageAndLosesNothing)
     EXPECT_EQ(folder.Names(), (Names{"AB_KELTO.APP"}));
 }
 
-std::string General(int number) { return "I/O error " + std::to_string(number); }
-
 INSTANTIATE_TEST_SUITE_P(
     Errors, ErrorRowTest,
     testing::Values(ErrorRow{"EACCES", EACCES, 5, "File access denied"},
@@ -331,7 +423,11 @@ TEST(IoErrorMessageTest, NamesEachCode)
 }
 
 // Fails the first call of a save, then the second, and so on until a save
-// runs through, with and without a file from an earlier save.
+// runs through, with and without a file from an earlier save, and with a
+// stale temporary file of a killed save in the folder. A call that fails up
+// to the rename fails the save and leaves everything as it was; one after
+// it (syncing the folder, removing the stale file, closing the folder)
+// leaves the save a success.
 struct SweepCase {
     const char *name;
     int systemError;
@@ -346,8 +442,10 @@ class FaultSweepTest : public ApplicationFileTest, public testing::WithParamInte
 
 TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
 {
+    using namespace std::chrono_literals;
     const SweepCase &sweep = GetParam();
     const std::string earlier = "2 letter abv: AB\r\nHandle: Old handle\r\n" + std::string(600, '.') + "\r\n";
+    const std::string stale = ".kelto-5a5a5a5a.tmp";
     Application application = CompleteApplication();
     application.SetOptionSlot(5, "Animation", "X");
     application.SetOptionSlot(24, "Info for pic: \r\n", "Two\r\nlines\r\n");
@@ -363,47 +461,63 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
         } else {
             std::filesystem::remove(Target());
         }
+        test::WriteFile(folder / stale, "killed\r\n");
+        ASSERT_TRUE(SetAge(folder / stale, 11min));
 
         FaultyPlatform platform = Platform();
         platform.FailCall(n, sweep.systemError);
         std::optional<IoError> error;
+        testing::internal::CaptureStderr();
         try {
             SaveApplication(application, platform);
         } catch (const IoError &thrown) {
             error = thrown;
         }
+        const std::string told = testing::internal::GetCapturedStderr();
 
+        const Names target = sweep.earlierFile ? Names{"AB_KELTO.APP"} : Names{};
         if (platform.FailedCall().empty()) {
             // The save needed fewer than n calls, so it ran through.
             ASSERT_FALSE(error) << error->message();
             EXPECT_TRUE(FileHolds(Target(), expected));
-            Names protocol{"ExecutablePath", "Inspect", "CreateNew", "Write", "Flush", "Close", "Rename",
-                           "FlushFolder"};
+            Names protocol{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Write", "Flush", "Close",
+                           "Rename", "FlushFolder", "ListFolder", "Inspect", "Remove", "Close"};
             if (sweep.earlierFile)
-                protocol.insert(protocol.begin() + 4, "SetMode");
+                protocol.insert(protocol.begin() + 5, "SetMode");
             EXPECT_EQ(failedCalls, protocol) << "every call of the save was failed once";
             return;
         }
         const std::string failed = platform.FailedCall();
         failedCalls.push_back(failed);
         SCOPED_TRACE("failed call " + failed);
+        const auto &calls = platform.Calls();
+        const bool committed = std::find(calls.begin(), calls.begin() + (n - 1), "Rename") != calls.begin() + (n - 1);
 
-        ASSERT_TRUE(error) << "the failure was ignored";
-        EXPECT_EQ(error->code(), sweep.code);
-        EXPECT_EQ(error->message(), sweep.message);
-        EXPECT_EQ(error->systemError(), sweep.systemError);
-        if (failed == "FlushFolder") {
-            // Past the rename the new file is in place, whole; only its name
-            // may not be on the disk yet.
+        if (committed) {
+            ASSERT_FALSE(error) << "a failure after the rename was reported: " << error->message();
             EXPECT_TRUE(FileHolds(Target(), expected));
-        } else if (sweep.earlierFile) {
-            EXPECT_TRUE(FileHolds(Target(), earlier));
-            EXPECT_EQ(test::ModeOf(Target()), 0640u);
+            EXPECT_EQ(told.empty(), failed != "FlushFolder") << told;
+            // The stale file is gone unless the failed call was one of those
+            // that find and remove it.
+            const bool staleKept = failed == "ListFolder" || failed == "Inspect" || failed == "Remove";
+            EXPECT_EQ(folder.Names(), staleKept ? (Names{stale, "AB_KELTO.APP"}) : Names{"AB_KELTO.APP"});
         } else {
-            EXPECT_FALSE(std::filesystem::exists(Target()));
+            ASSERT_TRUE(error) << "the failure was ignored";
+            EXPECT_EQ(error->code(), sweep.code);
+            EXPECT_EQ(error->message(), sweep.message);
+            EXPECT_EQ(error->systemError(), sweep.systemError);
+            EXPECT_EQ(told, "");
+            if (sweep.earlierFile) {
+                EXPECT_TRUE(FileHolds(Target(), earlier));
+                EXPECT_EQ(test::ModeOf(Target()), 0640u);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(Target()));
+            }
+            Names left = target;
+            left.insert(left.begin(), stale);
+            EXPECT_EQ(folder.Names(), left) << "no temporary file of this save is left";
+            EXPECT_TRUE(FileHolds(folder / stale, "killed\r\n"));
         }
-        const bool targetThere = sweep.earlierFile || failed == "FlushFolder";
-        EXPECT_EQ(folder.Names(), targetThere ? Names{"AB_KELTO.APP"} : Names{}) << "no temporary file is left";
 
         FaultyPlatform next = Platform();
         ASSERT_EQ(SaveApplication(application, next), SaveResult::Saved);

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace kelto {
 namespace {
@@ -62,6 +63,15 @@ TEST(CharsetTest, StopsAtTheByteLimit)
     EXPECT_EQ(ToWindows1252(u"abc", 0), "");
     EXPECT_EQ(ToWindows1252(u"a\U0001F600b", 2), "a?");
     EXPECT_EQ(ToWindows1252(std::u16string(300, u'\u00E9'), 255), std::string(255, '\xE9'));
+}
+
+TEST(CharsetTest, HoldsExactlyTheCharactersOfItsBytes)
+{
+    for (const char16_t c : std::u16string_view(u"aZ~?\t\x7F\u00A0\u00E9\u00DF\u00FF\u20AC\u0160\u0178\u2122"))
+        EXPECT_TRUE(InWindows1252(c)) << std::hex << int(c);
+    for (const char16_t c : {u'\u0080', u'\u0081', u'\u009F', u'\u0141', u'\u017A', u'\u0100', u'\u039C',
+                             u'\u4E2D', u'\uFFFD', char16_t(0xD83D), char16_t(0xDE00)})
+        EXPECT_FALSE(InWindows1252(c)) << std::hex << int(c);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // and what is left on the disk, through the machine's own platform.
 
 #include "application_file.h"
+#include "forwarding_platform.h"
 #include "platform.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -168,10 +171,11 @@ Outcome SaveOutcome(const std::function<void()> &save)
     }
 }
 
-// Runs `run` in a child process as the user "nobody" when the tests run as
+// Runs `run` in a child process and answers what the child reported. With
+// `unprivileged`, the child runs as the user "nobody" when the tests run as
 // root (root may write where the permission bits say no), else as the
-// current user, and answers what the child reported.
-Outcome RunUnprivileged(const std::function<Outcome()> &run)
+// current user.
+Outcome RunInChild(const std::function<Outcome()> &run, bool unprivileged)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -182,7 +186,7 @@ Outcome RunUnprivileged(const std::function<Outcome()> &run)
     if (child == 0) {
         ::close(channel[0]);
         Outcome outcome;
-        if (::geteuid() == 0) {
+        if (unprivileged && ::geteuid() == 0) {
             const passwd *nobody = ::getpwnam("nobody");
             const uid_t uid = nobody ? nobody->pw_uid : 65534;
             const gid_t gid = nobody ? nobody->pw_gid : 65534;
@@ -208,10 +212,14 @@ Outcome RunUnprivileged(const std::function<Outcome()> &run)
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFSIGNALED(status))
+        return "the save in the child was ended by signal " + std::to_string(WTERMSIG(status));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the unprivileged save crashed";
+        return "the save in the child crashed";
     return outcome;
 }
+
+Outcome RunUnprivileged(const std::function<Outcome()> &run) { return RunInChild(run, true); }
 
 #define EXPECT_UNPRIVILEGED(outcome, expected)                                                                    \
     do {                                                                                                          \
@@ -264,6 +272,73 @@ TEST_F(FileSystemTest, UnprivilegedUserSavesIntoAWritableFolder)
     }),
                         "saved");
     EXPECT_TRUE(FileHolds(Target(), CompleteApplicationBytes));
+}
+
+// A folder of the user's own that they may write and enter but not list:
+// the save goes through, and is a save, although the folder cannot be synced.
+TEST_F(FileSystemTest, FolderThatCannotBeReadIsSavedInto)
+{
+    test::WriteFile(Target(), "yesterday\r\n");
+    ASSERT_EQ(::chmod(Target().c_str(), 0666), 0);
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        ASSERT_EQ(::chown(folder.path().c_str(), nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534),
+                  0);
+    }
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0311), 0);
+    EXPECT_UNPRIVILEGED(RunUnprivileged([&]() -> Outcome {
+        if (::access(folder.path().c_str(), W_OK | X_OK) != 0)
+            return "skip: the unprivileged user cannot write the test folder " + folder.path();
+        if (::access(folder.path().c_str(), R_OK) == 0)
+            return "skip: the unprivileged user may still read the folder";
+        return SaveOutcome([&] { Write(Target()); });
+    }),
+                        "saved");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    EXPECT_TRUE(FileHolds(Target(), CompleteApplicationBytes));
+    EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
+}
+
+// The temporary file's name is longer than the target's; neither matters
+// when the names are reached through the folder, whatever its path's length.
+TEST_F(FileSystemTest, FolderWithAPathOf4080BytesIsSavedInto)
+{
+    std::string deep = folder.path();
+    while (deep.size() < 4080) {
+        deep += "/" + std::string(std::min<std::size_t>(200, 4080 - deep.size() - 1), 'd');
+        ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << deep.size() << ": " << std::strerror(errno);
+    }
+    ASSERT_EQ(deep.size(), 4080u);
+    const std::string target = deep + "/AB_KELTO.APP";
+    test::WriteFile(target, "yesterday\r\n");
+    test::ForwardingPlatform platform(deep + "/kelto");
+    ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
+    EXPECT_TRUE(FileHolds(target, CompleteApplicationBytes));
+    Names names;
+    for (const auto &entry : std::filesystem::directory_iterator(deep))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, Names{"AB_KELTO.APP"});
+}
+
+// A write past the limit on a file's size fails with EFBIG, as a full disk
+// would, instead of ending the program with SIGXFSZ.
+TEST_F(FileSystemTest, FileSizeLimitIsADiskFull)
+{
+    const std::string earlier = "2 letter abv: AB\r\nHandle: Old\r\n";
+    test::WriteFile(Target(), earlier);
+    ASSERT_GT(CompleteApplicationBytes.size(), 100u);
+    EXPECT_EQ(RunInChild(
+                  [&]() -> Outcome {
+                      FailWritesPastTheSizeLimit();
+                      const rlimit limit{100, 100};
+                      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                          return std::string("skip: no file-size limit: ") + std::strerror(errno);
+                      return SaveOutcome([&] { Write(Target()); });
+                  },
+                  false),
+              "error 101 Disk full");
+    EXPECT_TRUE(FileHolds(Target(), earlier));
+    EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
 }
 
 } // namespace

@@ -6,10 +6,11 @@
 // happened, the new one from then on. The only other file may be the
 // temporary file the killed save was writing. The next save must succeed.
 //
-// A temporary file left by a killed save is not removed by later saves: a
-// save cannot tell it from the file of another copy of the program saving
-// into the same folder at that moment, and its random name never stands in
-// the way of a new one. The test checks that it is left alone.
+// A temporary file left by a killed save is removed by a later save only
+// once its content is more than ten minutes old: until then it may be the
+// file of another copy of the program saving into the same folder at that
+// moment, and its random name never stands in the way of a new one. The
+// test checks that the next save leaves it alone.
 
 #include "application_file.h"
 #include "forwarding_platform.h"
@@ -66,11 +67,15 @@ private:
     {
         if (calls_ == killAt_ && when_ == When::After)
             Die(call);
+        renamed_ = renamed_ || call == "Rename";
     }
 
+    // Reports the call, and whether the rename had been made before it
+    // (" renamed"), then dies.
     [[noreturn]] void Die(std::string_view call) const
     {
-        const std::string line = std::string(call) + "\n";
+        const bool renamed = renamed_ || (call == "Rename" && when_ == When::After);
+        const std::string line = std::string(call) + (renamed ? " renamed" : "") + "\n";
         [[maybe_unused]] const ssize_t n = ::write(report_, line.data(), line.size());
         ::raise(SIGKILL);
         ::_exit(99); // not reached
@@ -80,6 +85,7 @@ private:
     When when_;
     int report_;
     int calls_ = 0;
+    bool renamed_ = false;
 };
 
 // How one save in a child process ended.
@@ -179,8 +185,7 @@ TEST_P(CrashSafetyTest, AKilledSaveLeavesTheEarlierFileOrTheNewOneWhole)
             SCOPED_TRACE("at " + child.killedAt);
 
             // Until the rename is done the earlier state stands, then the new file.
-            const bool renamed =
-                child.killedAt == "FlushFolder" || (child.killedAt == "Rename" && when == When::After);
+            const bool renamed = child.killedAt.ends_with(" renamed");
             const std::optional<std::string> expected = renamed ? std::optional(fresh) : earlier;
             const std::optional<std::string> actual = ReadFile(target);
             if (actual != expected) {
@@ -196,7 +201,8 @@ TEST_P(CrashSafetyTest, AKilledSaveLeavesTheEarlierFileOrTheNewOneWhole)
             for (const std::string &name : left)
                 EXPECT_TRUE(name.starts_with(".kelto-") && name.ends_with(".tmp")) << name;
             const bool temporaryExpected =
-                !renamed && (child.killedAt != "Inspect" && child.killedAt != "ExecutablePath") &&
+                !renamed &&
+                (child.killedAt != "ExecutablePath" && child.killedAt != "OpenFolder" && child.killedAt != "Inspect") &&
                 !(child.killedAt == "CreateNew" && when == When::Before);
             EXPECT_EQ(left.size(), temporaryExpected ? 1u : 0u);
             std::vector<std::optional<std::string>> leftContent;
@@ -215,8 +221,8 @@ TEST_P(CrashSafetyTest, AKilledSaveLeavesTheEarlierFileOrTheNewOneWhole)
                 EXPECT_EQ(ReadFile(folder / left[i]), leftContent[i]) << left[i];
         }
     }
-    // Every call of a save, before and after it: at least 8 calls besides the writes.
-    EXPECT_GE(runs, 2 * 8 + 2 * (static_cast<int>(fresh.size()) / 50));
+    // Every call of a save, before and after it: at least 11 calls besides the writes.
+    EXPECT_GE(runs, 2 * 11 + 2 * (static_cast<int>(fresh.size()) / 50));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kelto::test {
 
@@ -32,14 +33,23 @@ public:
             return 0;
         });
     }
-    int Inspect(const std::string &path, PathInfo &info) override
+    int OpenFolder(const std::string &path, int &folder) override
+    {
+        return Forward("OpenFolder", &path, [&] { return system_.OpenFolder(path, folder); });
+    }
+    int Inspect(int folder, const std::string &name, PathInfo &info) override
     {
         info = PathInfo();
-        return Forward("Inspect", &path, [&] { return system_.Inspect(path, info); });
+        return Forward("Inspect", &name, [&] { return system_.Inspect(folder, name, info); });
     }
-    int CreateNew(const std::string &path, int &file) override
+    int ListFolder(int folder, std::vector<std::string> &names) override
     {
-        return Forward("CreateNew", &path, [&] { return system_.CreateNew(path, file); });
+        names.clear();
+        return Forward("ListFolder", nullptr, [&] { return system_.ListFolder(folder, names); });
+    }
+    int CreateNew(int folder, const std::string &name, int &file) override
+    {
+        return Forward("CreateNew", &name, [&] { return system_.CreateNew(folder, name, file); });
     }
     int Write(int file, const char *data, std::size_t size, std::size_t &written) override
     {
@@ -65,23 +75,24 @@ public:
         After("Close");
         return closed;
     }
-    int Rename(const std::string &from, const std::string &to) override
+    int Rename(int folder, const std::string &from, const std::string &to) override
     {
-        return Forward("Rename", &from, [&] { return system_.Rename(from, to); });
+        return Forward("Rename", &from, [&] { return system_.Rename(folder, from, to); });
     }
-    int Remove(const std::string &path) override
+    int Remove(int folder, const std::string &name) override
     {
-        return Forward("Remove", &path, [&] { return system_.Remove(path); });
+        return Forward("Remove", &name, [&] { return system_.Remove(folder, name); });
     }
-    int FlushFolder(const std::string &folder) override
+    int FlushFolder(int folder) override
     {
-        return Forward("FlushFolder", &folder, [&] { return system_.FlushFolder(folder); });
+        return Forward("FlushFolder", nullptr, [&] { return system_.FlushFolder(folder); });
     }
 
 protected:
-    // Called before every call with its name ("CreateNew") and the path it
-    // is given (for Rename the one it renames, null for a call that takes
-    // none). An answer other than 0 fails the call with that error number
+    // Called before every call with its name ("CreateNew") and the path or
+    // name it is given (the folder's path for OpenFolder, a name in the
+    // folder for the calls on names, for Rename the one it renames; null for
+    // a call that takes none). An answer other than 0 fails the call with that error number
     // before it reaches the system, except that a failed Close still closes
     // the file.
     virtual int Before(std::string_view /*call*/, const std::string * /*path*/) { return 0; }

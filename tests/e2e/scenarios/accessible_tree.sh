@@ -63,7 +63,7 @@ TREE
 # The Options dialog: the page shown, OK and the tabs. Qt marks the selected
 # tab as focused as well as the control that has the keyboard.
 e2e_key alt+o
-e2e_wait_window Options >/dev/null
+e2e_wait_window Options_Form >/dev/null
 expect_tree Options <<'TREE'
 dialog "Options"
   layered pane ""
@@ -135,7 +135,7 @@ TREE
 
 # OK by keyboard, then Ctrl+Q for "Close Mivrel": the Save dialog.
 e2e_key shift+Tab shift+Tab Return
-e2e_wait_gone Options
+e2e_wait_gone Options_Form
 e2e_key ctrl+q
 e2e_wait_window Save_Form >/dev/null
 expect_tree "Save Application" <<'TREE'

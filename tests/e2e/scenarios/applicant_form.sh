@@ -1,5 +1,6 @@
 # The splash, then the applicant form as a user types into it, then a close
-# from the window system: the program ends with 0 and writes nothing.
+# from the window system: the Save dialog comes up, where "Dont Save" ends
+# the program with 0 and writes nothing.
 
 splash=$(e2e_wait_window App_Form)
 e2e_geometry "$splash"
@@ -73,8 +74,8 @@ e2e_settle
 
 # While the Options dialog is up the form takes no input and looks the same.
 e2e_click "$form" 261 344
-options=$(e2e_wait_window Options)
-e2e_expect_shown Main_Form Options
+options=$(e2e_wait_window Options_Form)
+e2e_expect_shown Main_Form Options_Form
 e2e_settle
 before=$(e2e_sum "$form" 0 0 524 420)
 e2e_click "$form" 350 68
@@ -82,16 +83,20 @@ e2e_type "zz"
 e2e_click "$form" 261 344
 e2e_settle
 [ "$(e2e_sum "$form" 0 0 524 420)" = "$before" ] || e2e_fail "the disabled form changed"
-e2e_expect_shown Main_Form Options
+e2e_expect_shown Main_Form Options_Form
 # OK gives the form back, with the keyboard.
 e2e_click "$options" 336 25
-e2e_wait_gone Options
+e2e_wait_gone Options_Form
 e2e_expect_shown Main_Form
 e2e_key ctrl+a
 e2e_type "Mivrel"
 e2e_settle
 
-# Closing the form from outside ends the program; nothing is saved.
+# Closing the form from outside asks first, as "Close Mivrel" does.
 e2e_close "$form"
+e2e_wait_window Save_Form >/dev/null
+e2e_expect_shown Main_Form Save_Form
+e2e_settle
+e2e_key Escape
 e2e_expect_exit 0
 e2e_expect_no_file

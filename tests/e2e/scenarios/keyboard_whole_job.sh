@@ -15,7 +15,7 @@ e2e_type_applicant
 # The Options dialog comes up with the keyboard on OK; Tab goes on to the
 # tabs and then into the page shown, its last control back to OK.
 e2e_key alt+o
-options=$(e2e_wait_window Options)
+options=$(e2e_wait_window Options_Form)
 e2e_settle
 page_sum() { e2e_sum "$options" 0 0 297 196; }
 art=$(page_sum)
@@ -37,7 +37,7 @@ e2e_key Return;        e2e_type "on a hill"
 e2e_key Tab                               # OK
 e2e_settle
 e2e_key Return
-e2e_wait_gone Options
+e2e_wait_gone Options_Form
 e2e_expect_shown Main_Form
 
 # Ctrl+Q does what a click on "Close Mivrel" does; Alt+S saves.

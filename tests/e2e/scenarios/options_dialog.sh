@@ -27,7 +27,7 @@ fill 350 244 "I draw"
 e2e_settle
 
 e2e_click "$form" 261 344
-options=$(e2e_wait_window Options)
+options=$(e2e_wait_window Options_Form)
 e2e_geometry "$options"
 [ "$WW x $WH" = "382 x 217" ] || e2e_fail "the Options dialog is $WW x $WH"
 e2e_settle
@@ -66,7 +66,7 @@ e2e_type "on a hill"
 e2e_settle
 
 e2e_click "$options" 336 25   # OK
-e2e_wait_gone Options
+e2e_wait_gone Options_Form
 e2e_expect_shown Main_Form
 
 # "Close Mivrel", then "&Save" in the dialog that comes up.

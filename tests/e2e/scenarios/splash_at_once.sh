@@ -20,10 +20,10 @@ e2e_wait_gone App_Form
 e2e_settle
 e2e_type_applicant
 e2e_key alt+o
-e2e_wait_window Options >/dev/null
+e2e_wait_window Options_Form >/dev/null
 e2e_settle
 e2e_key Return
-e2e_wait_gone Options
+e2e_wait_gone Options_Form
 e2e_click "$form" 261 400 # "Close Mivrel"
 e2e_wait_window Save_Form >/dev/null
 e2e_settle

@@ -31,11 +31,11 @@ e2e_settle
 look Main_Form "$form"
 
 e2e_key alt+o
-options=$(e2e_wait_window Options)
+options=$(e2e_wait_window Options_Form)
 e2e_settle
 look Options_Form "$options"
 e2e_key Return
-e2e_wait_gone Options
+e2e_wait_gone Options_Form
 
 e2e_key ctrl+q
 save=$(e2e_wait_window Save_Form)

@@ -1,0 +1,86 @@
+# Saves under limits set on the running program from outside. First on the
+# size of a file: the save fails as a full disk ("Disk full.") instead of
+# the program being killed. Then on file descriptors, brought down to the
+# ones it has open: the error box is still drawn, says "Too many open
+# files." and takes Enter. Each failure leaves the earlier file as it was
+# and no temporary file; once the limits are raised again the save writes
+# the whole file. What the boxes say is read through the accessibility bus.
+
+printf 'the earlier file\r\n' >"$E2E_WORK/earlier"
+cp "$E2E_WORK/earlier" "$E2E_APP_DIR/AB_KELTO.APP"
+
+splash=$(e2e_wait_window App_Form)
+e2e_click "$splash" 262 210
+form=$(e2e_wait_window Main_Form)
+e2e_wait_gone App_Form
+e2e_type_applicant
+e2e_settle
+e2e_click "$form" 261 400
+e2e_wait_window Save_Form >/dev/null
+e2e_settle
+
+# Prints what a screen reader finds of the program's windows named NAME.
+a11y_tree() { /usr/bin/python3 "$here/a11y_tree.py" "$E2E_KELTO_PID" "$@" 2>/dev/null; }
+
+# The program on the accessibility bus while it can still open the socket.
+waited=0
+until a11y_tree >/dev/null; do
+  sleep 0.2; waited=$((waited + 2))
+  [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the program is not on the accessibility bus"
+done
+
+# Sets the program's soft limit on RESOURCE (fsize, nofile) to VALUE.
+limit()
+{
+  prlimit --pid "$E2E_KELTO_PID" "--$1=$2:" || e2e_fail "cannot set the program's limit $1 to $2"
+  e2e_log "limit $1 set to $2"
+}
+soft_limit()
+{
+  e2e_value "read the program's limit $1" prlimit --pid "$E2E_KELTO_PID" "--$1" --raw --noheadings --output SOFT
+}
+
+# "&Save" pressed: the error box comes up, drawn, saying MESSAGE, and the
+# folder is as it was; Enter answers the box and the Save dialog is still up.
+expect_failed_save()
+{
+  local message=$1 box waited=0
+  e2e_key Return
+  box=$(e2e_wait_window "$TITLE")
+  until a11y_tree "$TITLE" | grep -qxF "  label \"$message\""; do
+    sleep 0.2; waited=$((waited + 2))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] ||
+      e2e_fail "the error box does not say \"$message\": $(a11y_tree "$TITLE")"
+  done
+  # Drawn: its top rows are its own plain background, not what lay beneath.
+  e2e_settle
+  e2e_geometry "$box"
+  [ "$(e2e_colours "$box" 0 0 "$WW" 4)" = 1 ] || e2e_fail "the error box saying \"$message\" is not drawn"
+  e2e_expect_file AB_KELTO.APP "$E2E_WORK/earlier"
+  [ "$(ls -A "$E2E_APP_DIR" | xargs)" = "AB_KELTO.APP kelto" ] ||
+    e2e_fail "the folder holds: $(ls -A "$E2E_APP_DIR" | xargs)"
+  e2e_key Return
+  e2e_wait_gone "$TITLE"
+  e2e_expect_shown Main_Form Save_Form
+}
+
+# A file may be no longer than 100 bytes: the application's file is longer.
+fsize=$(soft_limit fsize)
+limit fsize 100
+expect_failed_save "Disk full."
+limit fsize "$fsize"
+
+# No descriptor to be had: the limit is the lowest descriptor number free.
+nofile=$(soft_limit nofile)
+lowest=0
+while [ -e "/proc/$E2E_KELTO_PID/fd/$lowest" ]; do lowest=$((lowest + 1)); done
+limit nofile "$lowest"
+expect_failed_save "Too many open files."
+limit nofile "$nofile"
+
+# With the limits raised again the save writes the whole file.
+e2e_settle
+e2e_key Return
+e2e_expect_exit 0
+e2e_applicant_lines >"$E2E_WORK/expected"
+e2e_expect_only_file AB_KELTO.APP "$E2E_WORK/expected"
