@@ -256,7 +256,7 @@ void TOptions_Form::AddCheckBox(const OptionControl &row, QWidget *group)
     box->setObjectName(QString::fromLatin1(row.name));
     box->setGeometry(row.place);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = box;
-    connect(box, &QCheckBox::toggled, this, row.handler);
+    connect(box, &QCheckBox::toggled, this, [this, &row] { (this->*row.handler)(row.slot); });
 }
 
 void TOptions_Form::AddEdit(const OptionControl &row, QWidget *group)
@@ -270,7 +270,7 @@ void TOptions_Form::AddEdit(const OptionControl &row, QWidget *group)
     edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
     KeepStorable(*edit);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = edit;
-    connect(edit, &QLineEdit::textChanged, this, row.handler);
+    connect(edit, &QLineEdit::textChanged, this, [this, &row] { (this->*row.handler)(row.slot); });
 }
 
 void TOptions_Form::AddMemo(const OptionControl &row, QWidget *group)
@@ -280,7 +280,7 @@ void TOptions_Form::AddMemo(const OptionControl &row, QWidget *group)
     memo->setGeometry(row.place);
     memo->setAccessibleName(QString::fromLatin1(row.accessibleName));
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = memo;
-    connect(memo, &FieldMemo::StoredTextChanged, this, row.handler);
+    connect(memo, &FieldMemo::StoredTextChanged, this, [this, &row] { (this->*row.handler)(row.slot); });
 }
 
 void TOptions_Form::FormCreate()
@@ -324,31 +324,31 @@ void TOptions_Form::WriteMemoSlot(int slot)
     application_.SetOptionSlot(slot, OptionCaption(slot), memo->StoredText());
 }
 
-// Each control's handler, with the slot it feeds.
-void TOptions_Form::CheckBox1Click() { WriteCheckBoxSlot(1); }
-void TOptions_Form::CheckBox2Click() { WriteCheckBoxSlot(2); }
-void TOptions_Form::CheckBox3Click() { WriteCheckBoxSlot(3); }
-void TOptions_Form::CheckBox4Click() { WriteCheckBoxSlot(4); }
-void TOptions_Form::CheckBox5Click() { WriteCheckBoxSlot(5); }
-void TOptions_Form::CheckBox6Click() { WriteCheckBoxSlot(6); }
-void TOptions_Form::CheckBox7Click() { WriteCheckBoxSlot(7); }
-void TOptions_Form::CheckBox8Click() { WriteCheckBoxSlot(8); }
-void TOptions_Form::CheckBox9Click() { WriteCheckBoxSlot(9); }
-void TOptions_Form::CheckBox10Click() { WriteCheckBoxSlot(10); }
-void TOptions_Form::CheckBox11Click() { WriteCheckBoxSlot(11); }
-void TOptions_Form::CheckBox19Click() { WriteCheckBoxSlot(12); }
-void TOptions_Form::CheckBox20Click() { WriteCheckBoxSlot(13); }
-void TOptions_Form::CheckBox21Click() { WriteCheckBoxSlot(14); }
-void TOptions_Form::CheckBox22Click() { WriteCheckBoxSlot(15); }
-void TOptions_Form::CheckBox23Click() { WriteCheckBoxSlot(16); }
-void TOptions_Form::CheckBox24Click() { WriteCheckBoxSlot(17); }
-void TOptions_Form::CheckBox25Click() { WriteCheckBoxSlot(18); }
-void TOptions_Form::Edit6Change() { WriteEditSlot(19); }
-void TOptions_Form::Edit7Change() { WriteEditSlot(20); }
-void TOptions_Form::Edit9Change() { WriteEditSlot(21); }
-void TOptions_Form::Edit8Change() { WriteEditSlot(22); }
-void TOptions_Form::Edit10Change() { WriteEditSlot(23); }
-void TOptions_Form::Memo1Change() { WriteMemoSlot(24); }
+// Each control's handler, called with the slot its row gives.
+void TOptions_Form::CheckBox1Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox2Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox3Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox4Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox5Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox6Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox7Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox8Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox9Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox10Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox11Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox19Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox20Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox21Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox22Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox23Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox24Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::CheckBox25Click(int slot) { WriteCheckBoxSlot(slot); }
+void TOptions_Form::Edit6Change(int slot) { WriteEditSlot(slot); }
+void TOptions_Form::Edit7Change(int slot) { WriteEditSlot(slot); }
+void TOptions_Form::Edit9Change(int slot) { WriteEditSlot(slot); }
+void TOptions_Form::Edit8Change(int slot) { WriteEditSlot(slot); }
+void TOptions_Form::Edit10Change(int slot) { WriteEditSlot(slot); }
+void TOptions_Form::Memo1Change(int slot) { WriteMemoSlot(slot); }
 
 void TOptions_Form::showEvent(QShowEvent *event)
 {

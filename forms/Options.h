@@ -34,7 +34,7 @@ struct OptionControl {
     const char *text;       // the caption shown; empty for edits and the memo
     QRect place;            // inside the page's group box; a label's size 0 x 0 means "its text's size"
     int slot;               // the option slot it writes, 1 to 24; 0 for labels
-    void (TOptions_Form::*handler)(); // the event handler it calls; null for labels
+    void (TOptions_Form::*handler)(int slot); // the event handler it calls with its slot; null for labels
     const char *accessibleName; // edits and the memo: the label beside them; null: the caption names it
 };
 
@@ -62,30 +62,30 @@ public:
     void TabSetClick();
     void OKBtnClick();
 
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox4Click();
-    void CheckBox5Click();
-    void CheckBox6Click();
-    void CheckBox7Click();
-    void CheckBox8Click();
-    void CheckBox9Click();
-    void CheckBox10Click();
-    void CheckBox11Click();
-    void CheckBox19Click();
-    void CheckBox20Click();
-    void CheckBox21Click();
-    void CheckBox22Click();
-    void CheckBox23Click();
-    void CheckBox24Click();
-    void CheckBox25Click();
-    void Edit6Change();
-    void Edit7Change();
-    void Edit8Change();
-    void Edit9Change();
-    void Edit10Change();
-    void Memo1Change();
+    void CheckBox1Click(int slot);
+    void CheckBox2Click(int slot);
+    void CheckBox3Click(int slot);
+    void CheckBox4Click(int slot);
+    void CheckBox5Click(int slot);
+    void CheckBox6Click(int slot);
+    void CheckBox7Click(int slot);
+    void CheckBox8Click(int slot);
+    void CheckBox9Click(int slot);
+    void CheckBox10Click(int slot);
+    void CheckBox11Click(int slot);
+    void CheckBox19Click(int slot);
+    void CheckBox20Click(int slot);
+    void CheckBox21Click(int slot);
+    void CheckBox22Click(int slot);
+    void CheckBox23Click(int slot);
+    void CheckBox24Click(int slot);
+    void CheckBox25Click(int slot);
+    void Edit6Change(int slot);
+    void Edit7Change(int slot);
+    void Edit8Change(int slot);
+    void Edit9Change(int slot);
+    void Edit10Change(int slot);
+    void Memo1Change(int slot);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -102,7 +102,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
             edit->setMaxLength(row.maxLength);
         edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
         KeepStorable(*edit, row.upperCase);
-        connect(edit, &QLineEdit::textChanged, this, row.change);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, change = row.change, entry = row.entry] { (this->*change)(entry); });
         this->*row.control = edit;
         tabOrder.emplace_back(row.tabOrder, edit);
     }
@@ -133,26 +134,22 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Edit0->setFocus(Qt::OtherFocusReason);
 }
 
-void TMain_Form::StoreEdit(const QLineEdit *edit)
+void TMain_Form::StoreEdit(const QLineEdit &edit, int entry)
 {
-    for (const main_form::Edit &row : main_form::Edits) {
-        if (this->*row.control == edit) {
-            application_.SetApplicantField(row.entry, EditText(*edit));
-            return;
-        }
-    }
+    application_.SetApplicantField(entry, EditText(edit));
 }
 
-void TMain_Form::Edit0Change() { StoreEdit(Edit0); }
-void TMain_Form::Edit1Change() { StoreEdit(Edit1); }
-void TMain_Form::Edit2Change() { StoreEdit(Edit2); }
-void TMain_Form::Edit3Change() { StoreEdit(Edit3); }
-void TMain_Form::Edit4Change() { StoreEdit(Edit4); }
-void TMain_Form::Edit5Change() { StoreEdit(Edit5); }
-void TMain_Form::Edit6Change() { StoreEdit(Edit6); }
-void TMain_Form::Edit7Change() { StoreEdit(Edit7); }
-void TMain_Form::Edit8Change() { StoreEdit(Edit8); }
-void TMain_Form::Edit9Change() { StoreEdit(Edit9); }
+// Each field's handler, called with the entry its row gives.
+void TMain_Form::Edit0Change(int entry) { StoreEdit(*Edit0, entry); }
+void TMain_Form::Edit1Change(int entry) { StoreEdit(*Edit1, entry); }
+void TMain_Form::Edit2Change(int entry) { StoreEdit(*Edit2, entry); }
+void TMain_Form::Edit3Change(int entry) { StoreEdit(*Edit3, entry); }
+void TMain_Form::Edit4Change(int entry) { StoreEdit(*Edit4, entry); }
+void TMain_Form::Edit5Change(int entry) { StoreEdit(*Edit5, entry); }
+void TMain_Form::Edit6Change(int entry) { StoreEdit(*Edit6, entry); }
+void TMain_Form::Edit7Change(int entry) { StoreEdit(*Edit7, entry); }
+void TMain_Form::Edit8Change(int entry) { StoreEdit(*Edit8, entry); }
+void TMain_Form::Edit9Change(int entry) { StoreEdit(*Edit9, entry); }
 
 void TMain_Form::Memo1Change()
 {

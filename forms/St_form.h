@@ -47,16 +47,16 @@ public:
     QPushButton *Button1 = nullptr;
     QLabel *Cancle = nullptr;
 
-    void Edit0Change();
-    void Edit1Change();
-    void Edit2Change();
-    void Edit3Change();
-    void Edit4Change();
-    void Edit5Change();
-    void Edit6Change();
-    void Edit7Change();
-    void Edit8Change();
-    void Edit9Change();
+    void Edit0Change(int entry);
+    void Edit1Change(int entry);
+    void Edit2Change(int entry);
+    void Edit3Change(int entry);
+    void Edit4Change(int entry);
+    void Edit5Change(int entry);
+    void Edit6Change(int entry);
+    void Edit7Change(int entry);
+    void Edit8Change(int entry);
+    void Edit9Change(int entry);
     void Memo1Change();
     void Button1Click();
     void CancleClick();
@@ -66,7 +66,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void StoreEdit(const QLineEdit *edit);
+    void StoreEdit(const QLineEdit &edit, int entry);
 
     Application &application_;
 };
@@ -123,7 +123,7 @@ struct Edit {
     bool upperCase;
     bool selectsOnEntry;    // selects its whole text when reached by keyboard
     QLineEdit *TMain_Form::*control;
-    void (TMain_Form::*change)();
+    void (TMain_Form::*change)(int entry); // called with the row's entry
     const char *accessibleName; // the label beside it, as assistive technology names the field
 };
 
