@@ -11,7 +11,7 @@ PACKAGES := cmake make g++ pkg-config \
             qt6-base-dev qt6-wayland libgtest-dev \
             fonts-liberation2 \
             xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev openbox \
-            desktop-file-utils file \
+            desktop-file-utils appstream file \
             at-spi2-core python3-pyatspi dbus \
             libbenchmark-dev
 

@@ -203,6 +203,8 @@ class ErrorBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
+    bool frameKnown = false; // from the window manager, before it was shown
+
     // Where its outer frame is centred, for a frame of that size.
     QPoint centredFrame(QSize outer) const
     {
@@ -217,11 +219,9 @@ protected:
         QMessageBox::showEvent(event);
         const std::optional<QMargins> frame = FrameExtents(this);
         frameKnown = frame.has_value();
-        MoveFrameTo(this, centredFrame(size().grownBy(frame.value_or(QMargins()))), frame.value_or(QMargins()));
+        const QMargins known = frame.value_or(QMargins());
+        MoveFrameTo(this, centredFrame(size().grownBy(known)), known);
     }
-
-public:
-    bool frameKnown = false; // from the window manager, before it was shown
 };
 
 // Room beside the caption's text for what a window manager draws in the

@@ -20,7 +20,9 @@ TITLE="Kelto Application Generator"
 
 e2e_log() { echo "[e2e $(date +%T)] $*"; }
 
-# Fails the scenario: says why, keeps a picture of each visible window.
+# Fails the scenario: says why, keeps a picture of each visible window, the
+# tree of every window on the X server, and what the program and the window
+# manager printed.
 e2e_fail()
 {
   echo "FAIL: $*" >&2
@@ -31,7 +33,9 @@ e2e_fail()
     for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
       "$X_PROBE" shot "$w" "$E2E_ARTIFACTS/window-$w.ppm" 2>/dev/null || true
     done
-    echo "screenshots of the visible windows: $E2E_ARTIFACTS" >&2
+    xwininfo -root -tree >"$E2E_ARTIFACTS/windows.txt" 2>&1 || true
+    cp "$E2E_WORK/kelto.log" "$E2E_WORK/xvfb.log" "$E2E_WORK/wm.log" "$E2E_ARTIFACTS/" 2>/dev/null || true
+    echo "screenshots of the visible windows, and logs: $E2E_ARTIFACTS" >&2
   fi
   # Called inside $(...), a pipeline or a subshell, the exit below ends only
   # that: run.sh is told to stop as well.
@@ -51,10 +55,13 @@ e2e_value()
 }
 
 # Starts an X server of our own on a free display and points DISPLAY at it.
+# It is told not to reset when its last client leaves: a scenario's first
+# look for a window (xdotool) may come and go before the program connects,
+# and a program connecting during the reset is refused.
 e2e_start_x()
 {
   local fifo_dir; fifo_dir=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local waited=0
   while [ ! -s "$fifo_dir/display" ]; do
@@ -68,16 +75,19 @@ e2e_start_x()
 }
 
 # Starts the window manager E2E_WM on the X server and waits until it manages
-# the screen (it announces itself through _NET_SUPPORTING_WM_CHECK on the
-# root window). Its settings are its own defaults, not the user's.
+# the screen. Its settings are its own defaults, not the user's. Openbox
+# announces itself on the root window (_NET_SUPPORTING_WM_CHECK) before its
+# start is over, and a window mapped in between may never be shown: the
+# command it runs once started (--startup) is what says it is ready.
 e2e_start_wm()
 {
   [ "$E2E_WM" = openbox ] || e2e_fail "unknown window manager '$E2E_WM'"
+  local ready="$E2E_WORK/wm.ready"
   XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" \
-    openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 &
+    openbox --sm-disable --startup "touch '$ready'" >"$E2E_WORK/wm.log" 2>&1 &
   E2E_WM_PID=$!
   local waited=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  until [ -e "$ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "$E2E_WM did not start: $(cat "$E2E_WORK/wm.log")"
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "$E2E_WM does not manage the screen"
