@@ -21,6 +21,11 @@
 //                                   rectangle: '#' where something is drawn
 //                                   over the background (each row's most
 //                                   common colour), '.' where nothing is
+//   x_probe keys KEYSYM...          puts each keysym ("Lstroke") on a key
+//                                   that has none, for good: xdotool then
+//                                   types it without mapping a spare key
+//                                   for each press, which a program may
+//                                   see only after the press
 //
 // WINDOW is a number as xdotool prints it, or "root". Exit code 0 on
 // success, 1 on a failure, with a message on stderr.
@@ -289,6 +294,46 @@ int Ink(Display *display, Window window, int x, int y, unsigned width, unsigned 
     return 0;
 }
 
+int Keys(Display *display, char **names, int count)
+{
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perKey = 0;
+    KeySym *map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    if (!map)
+        return Fail("cannot read the keyboard map");
+    int key = first;
+    for (int i = 0; i < count; ++i) {
+        const KeySym sym = XStringToKeysym(names[i]);
+        if (sym == NoSymbol) {
+            XFree(map);
+            return Fail(std::string("no keysym ") + names[i]);
+        }
+        const auto unused = [&](int code) {
+            for (int j = 0; j < perKey; ++j)
+                if (map[(code - first) * perKey + j] != NoSymbol)
+                    return false;
+            return true;
+        };
+        while (key <= last && !unused(key))
+            ++key;
+        if (key > last) {
+            XFree(map);
+            return Fail("no free key left");
+        }
+        std::vector<KeySym> syms(static_cast<std::size_t>(perKey), NoSymbol);
+        syms[0] = sym;
+        if (perKey > 1)
+            syms[1] = sym;
+        XChangeKeyboardMapping(display, key, perKey, syms.data(), 1);
+        ++key;
+    }
+    XFree(map);
+    XSync(display, False);
+    return 0;
+}
+
 int IgnoreErrors(Display *, XErrorEvent *error)
 {
     std::fprintf(stderr, "x_probe: X error %d\n", error->error_code);
@@ -300,7 +345,7 @@ int IgnoreErrors(Display *, XErrorEvent *error)
 int main(int argc, char *argv[])
 {
     if (argc < 2 || (argc < 3 && std::string(argv[1]) != "clients"))
-        return Fail("usage: x_probe close|role|sum|colours|shot|frame|wmclose|ink WINDOW [...], x_probe clients");
+        return Fail("usage: x_probe close|role|sum|colours|shot|frame|wmclose|ink WINDOW [...], x_probe clients, x_probe keys KEYSYM...");
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return Fail("cannot open the display");
@@ -310,7 +355,9 @@ int main(int argc, char *argv[])
                           : std::string(argv[2]) == "root" ? DefaultRootWindow(display)
                                                             : std::strtoul(argv[2], nullptr, 0);
     int result = 1;
-    if (command == "clients") {
+    if (command == "keys") {
+        result = Keys(display, argv + 2, argc - 2);
+    } else if (command == "clients") {
         result = Clients(display);
     } else if (command == "frame") {
         result = Frame(display, window);
