@@ -96,13 +96,16 @@ e2e_start_wm()
 }
 
 # Starts the program from a copy in the scenario's own folder, so that the
-# application file it writes lands there.
+# application file it writes lands there. It starts as on a Wayland desktop
+# with XWayland, with a Wayland display named beside the X server (one that
+# is not there) and no platform named for Qt: it must choose the X server.
 e2e_start_kelto()
 {
   E2E_APP_DIR="$E2E_WORK/app"
   mkdir -p "$E2E_APP_DIR"
   cp "$KELTO" "$E2E_APP_DIR/kelto"
-  (cd "$E2E_APP_DIR" && exec ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
+     ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
   E2E_KELTO_PID=$!
   e2e_log "kelto started, pid $E2E_KELTO_PID"
 }
