@@ -187,8 +187,10 @@ QScreen *ScreenOf(const QWidget *window)
     return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
 
-// Where the outer frame of the given size stands centred over the area,
-// rounded down, yet wholly on the screen where it fits.
+// Where the outer frame of the given size stands centred over the area
+// (half the difference, rounded down), yet wholly on the screen where it
+// fits, and at the screen's left or top edge where it does not. Centred over
+// the screen itself, this places every window on its first showing.
 QPoint CentredOver(const QRect &area, QSize outer, const QRect &screen)
 {
     const int left = area.left() + HalfRoundedDown(area.width() - outer.width());
@@ -272,12 +274,6 @@ void SetUp(QWidget *window, const char *name, const QString &title, QSize size, 
     window->setFont(font);
 }
 
-QPoint CentredPosition(QSize screen, QSize outer)
-{
-    return {std::max(0, (screen.width() - outer.width()) / 2),
-            std::max(0, (screen.height() - outer.height()) / 2)};
-}
-
 void Show(QWidget *window)
 {
     QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
@@ -294,8 +290,7 @@ void Show(QWidget *window)
         window->setProperty(PlacedProperty, true);
         frame = FrameExtents(window);
         const QMargins known = frame.value_or(QMargins());
-        MoveFrameTo(window, screen->geometry().topLeft()
-                                + CentredPosition(screen->geometry().size(), window->size().grownBy(known)),
+        MoveFrameTo(window, CentredOver(screen->geometry(), window->size().grownBy(known), screen->geometry()),
                     known);
     }
     window->show();
@@ -303,8 +298,7 @@ void Show(QWidget *window)
     // shown where the window system already tells it, and the frame is
     // centred by that measure.
     if (first && !frame) {
-        const QPoint centred = screen->geometry().topLeft()
-                               + CentredPosition(screen->geometry().size(), window->frameGeometry().size());
+        const QPoint centred = CentredOver(screen->geometry(), window->frameGeometry().size(), screen->geometry());
         if (window->frameGeometry().topLeft() != centred)
             window->move(centred);
     }

@@ -74,10 +74,6 @@ QWidget *BlockingWindow(const QWidget *window);
 // disabled window.
 void GiveFocus(QWidget *window);
 
-// The left-top corner that centres a window of the given outer size on a
-// screen of the given size: half the difference, rounded down, 0 where negative.
-QPoint CentredPosition(QSize screen, QSize outer);
-
 // Runs an event handler and hands an error it raises to the general error
 // report, from the window the handler belongs to. Qt's own code does not pass
 // exceptions on, so a handler that can fail is connected through this and no
