@@ -25,6 +25,7 @@ using kelto::test::Click;
 using kelto::test::Empty;
 using kelto::test::Paste;
 using kelto::test::Type;
+using kelto::test::TypeOrPaste;
 
 namespace {
 
@@ -241,10 +242,7 @@ private slots:
         QWidget *field = form_->findChild<QWidget *>(name);
         QVERIFY(field);
         Click(field);
-        if (pasted)
-            Paste(field, input);
-        else
-            Type(field, input);
+        TypeOrPaste(field, input, pasted);
 
         QCOMPARE(ValueOf(*application_, entry), value);
         QCOMPARE(Bytes(application_->Sheet(entry).Label.str()), Bytes(std::string(kelto::ApplicantLabel(entry))));
@@ -427,10 +425,7 @@ private slots:
         QWidget *field = form_->findChild<QWidget *>(name);
         QVERIFY(field);
         Click(field);
-        if (pasted)
-            Paste(field, input);
-        else
-            Type(field, input);
+        TypeOrPaste(field, input, pasted);
 
         if (auto *edit = qobject_cast<QLineEdit *>(field)) {
             QCOMPARE(edit->text(), shown);

@@ -19,6 +19,7 @@
 using kelto::test::Bytes;
 using kelto::test::Paste;
 using kelto::test::Type;
+using kelto::test::TypeOrPaste;
 
 namespace {
 
@@ -261,10 +262,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         Type(memo_, QStringLiteral("[]"));
         QTest::keyClick(memo_, Qt::Key_Left);
-        if (pasted)
-            Paste(memo_, input);
-        else
-            Type(memo_, input);
+        TypeOrPaste(memo_, input, pasted);
         QCOMPARE(memo_->toPlainText(), u'[' + shown + u']');
         QCOMPARE(memo_->textCursor().position(), 1 + shown.size());
         QCOMPARE(Bytes(memo_->StoredText()), "[" + bytes + "]\r\n");
@@ -412,10 +410,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         kelto::KeepStorable(*edit_, upperCase);
         edit_->setFocus();
-        if (pasted)
-            Paste(edit_, input);
-        else
-            Type(edit_, input);
+        TypeOrPaste(edit_, input, pasted);
         QCOMPARE(edit_->text(), shown);
         QCOMPARE(edit_->cursorPosition(), shown.size());
         QCOMPARE(Bytes(kelto::EditText(*edit_)), bytes);

@@ -611,10 +611,7 @@ void TestOptionsDialog::shownAsStored()
     QFETCH(QByteArray, mark);
     const SlotControl &control = ControlOfSlot(slot);
     Choose(control);
-    if (pasted)
-        test::Paste(Focus(), input);
-    else
-        test::Type(Focus(), input);
+    test::TypeOrPaste(Focus(), input, pasted);
 
     if (control.kind == Kind::Edit)
         QCOMPARE(Control<QLineEdit>(control.name)->text(), shown);

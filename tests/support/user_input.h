@@ -39,6 +39,15 @@ inline void Paste(QWidget *widget, const QString &text)
     QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
 }
 
+// Pastes the text when `pasted`, else types it key by key.
+inline void TypeOrPaste(QWidget *widget, const QString &text, bool pasted)
+{
+    if (pasted)
+        Paste(widget, text);
+    else
+        Type(widget, text);
+}
+
 // Selects everything in the field and deletes it.
 inline void Empty(QWidget *widget)
 {
