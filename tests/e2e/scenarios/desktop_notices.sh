@@ -32,13 +32,8 @@ e2e_key ctrl+q
 save=$(e2e_wait_window Save_Form)
 e2e_settle
 e2e_key alt+s
-e2e_wait_window "$TITLE" >/dev/null
+box=$(e2e_wait_window "$TITLE")
 e2e_settle
-box=
-for w in $(e2e_visible); do
-  [ "$(e2e_window_id "$w")" = "$TITLE" ] && box=$w
-done
-[ -n "$box" ] || e2e_fail "no error box"
 e2e_expect_shown Main_Form Save_Form "$TITLE"
 e2e_expect_one_task_entry
 e2e_expect_caption_whole "$box"
