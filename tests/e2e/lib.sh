@@ -270,12 +270,13 @@ e2e_expect_only_file()
 
 # Types an applicant's entries into the applicant form, the keyboard in its
 # abbreviation: each field in turn, Tab going on to the next in their order
-# (past "Options"), the two lines of the memo last. ABBREVIATION is typed in
-# place of "ab" when given.
+# (past "Options"), the two lines of the memo last. ABBREVIATION and HANDLE
+# are typed in place of "ab" and "Zed" when given.
+#   e2e_type_applicant [ABBREVIATION [HANDLE]]
 e2e_type_applicant()
 {
   local text
-  for text in "${1:-ab}" Zed "Ann Bell" "1 Main St" Springfield il 62701 217-555-0100 217-555-0199 ann@example.net; do
+  for text in "${1:-ab}" "${2:-Zed}" "Ann Bell" "1 Main St" Springfield il 62701 217-555-0100 217-555-0199 ann@example.net; do
     e2e_type "$text"
     e2e_key Tab
   done

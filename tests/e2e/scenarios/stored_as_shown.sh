@@ -42,17 +42,10 @@ e2e_key Tab
 e2e_settle
 [ "$(e2e_sum "$form" $edit1)" != "$typed" ] || e2e_fail "the handle shows '?óda' as '?ód?'"
 
-# "Łódź" again, then the other fields, and the save.
-e2e_key shift+Tab ctrl+a
-e2e_type "Łódź"
-e2e_key Tab
-for text in "Ann Bell" "1 Main St" Springfield il 62701 217-555-0100 217-555-0199 ann@example.net; do
-  e2e_type "$text"
-  e2e_key Tab
-done
-e2e_type "I write demos"
-e2e_key Return
-e2e_type "and tunes"
+# Back to the emptied abbreviation: every field typed, the handle "Łódź"
+# again, and the save.
+e2e_key shift+Tab ctrl+a BackSpace shift+Tab ctrl+a BackSpace
+e2e_type_applicant ab "Łódź"
 e2e_settle
 
 e2e_click "$form" 261 400
