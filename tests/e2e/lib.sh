@@ -16,6 +16,7 @@
 # bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_LIB_DIR=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 TITLE="Kelto Application Generator"
 
 e2e_log() { echo "[e2e $(date +%T)] $*"; }
@@ -221,6 +222,11 @@ e2e_sum() { e2e_value "read the pixels of window $1" "$X_PROBE" sum "$@"; }
 
 # The number of colours the window shows in the rectangle X Y W H.
 e2e_colours() { e2e_value "read the pixels of window $1" "$X_PROBE" colours "$@"; }
+
+# Prints what a screen reader finds of the program's windows, or of those
+# named WINDOW only (see a11y_tree.py); status 1 while the program is not on
+# the accessibility bus. For scenarios run with ACCESSIBILITY.
+e2e_a11y_tree() { /usr/bin/python3 "$E2E_LIB_DIR/a11y_tree.py" "$E2E_KELTO_PID" "$@"; }
 
 # Lets the program handle what it was sent: waits for the X server to pass
 # the events on and the program to draw.

@@ -10,7 +10,7 @@ expect_tree()
   local name=$1 waited=0
   cat >"$E2E_WORK/tree.expected"
   while :; do
-    if /usr/bin/python3 "$here/a11y_tree.py" "$E2E_KELTO_PID" "$name" >"$E2E_WORK/tree.actual" 2>"$E2E_WORK/tree.err" &&
+    if e2e_a11y_tree "$name" >"$E2E_WORK/tree.actual" 2>"$E2E_WORK/tree.err" &&
        cmp -s "$E2E_WORK/tree.expected" "$E2E_WORK/tree.actual"; then
       return 0
     fi

@@ -48,7 +48,7 @@ e2e_frame "$box"; bx=$((FX * 2 + FW)); by=$((FY * 2 + FH))
 first='  label "File access denied."'
 second="  label \"Could not write $E2E_APP_DIR/AB_KELTO.APP: Is a directory\""
 waited=0
-until /usr/bin/python3 "$here/a11y_tree.py" "$E2E_KELTO_PID" "$TITLE" >"$E2E_WORK/tree" 2>&1 &&
+until e2e_a11y_tree "$TITLE" >"$E2E_WORK/tree" 2>&1 &&
       grep -qxF "$first" "$E2E_WORK/tree" && grep -qxF "$second" "$E2E_WORK/tree"; do
   sleep 0.2; waited=$((waited + 2))
   [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] ||

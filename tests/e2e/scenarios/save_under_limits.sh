@@ -19,8 +19,9 @@ e2e_click "$form" 261 400
 e2e_wait_window Save_Form >/dev/null
 e2e_settle
 
-# Prints what a screen reader finds of the program's windows named NAME.
-a11y_tree() { /usr/bin/python3 "$here/a11y_tree.py" "$E2E_KELTO_PID" "$@" 2>/dev/null; }
+# Prints what a screen reader finds of the program's windows named NAME,
+# without what the reader says on standard error.
+a11y_tree() { e2e_a11y_tree "$@" 2>/dev/null; }
 
 # The program on the accessibility bus while it can still open the socket.
 waited=0
