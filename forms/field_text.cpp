@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace kelto {
 
@@ -280,8 +281,15 @@ FieldMemo::FieldMemo(QWidget *parent)
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The document tells where it changed before the memo says that its
+    // text did, and lays the change out in between.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { beyondCut_ = BeyondCut(position); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        Reread();
+        // A change past the cut's paragraph, such as typing at the end of a
+        // long text, changes neither the lines before it nor where they wrap.
+        if (!std::exchange(beyondCut_, false))
+            Reread();
         emit StoredTextChanged();
     });
 }
@@ -359,6 +367,19 @@ void FieldMemo::Relaid()
     Reread();
     if (stored_.text != before)
         emit StoredTextChanged();
+}
+
+// Whether a change of the document from `position` on leaves the
+// paragraph holding the cut as it was: it starts in a later paragraph, so
+// that it neither joins the cut's paragraph to the next nor touches its
+// text. Called once the document has changed, when the cut has been moved
+// along by the change; nothing cut, nothing is known.
+bool FieldMemo::BeyondCut(int position) const
+{
+    if (cut_.isNull())
+        return false;
+    const QTextBlock block = document()->findBlock(cut_.position());
+    return block.isValid() && position >= block.position() + block.length();
 }
 
 int FieldMemo::DimmedFrom() const

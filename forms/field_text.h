@@ -93,6 +93,7 @@ protected:
 private:
     void Reread();
     void Relaid();
+    bool BeyondCut(int position) const;
     void ShowCut();
     QRect VeiledFrom(int position) const;
 
@@ -100,6 +101,9 @@ private:
     // Where the dimmed text began when it was last shown, moved along by
     // the edits since; null when nothing was dimmed.
     QTextCursor cut_;
+    // Whether the change under way lies wholly in paragraphs after the one
+    // holding the cut, and so leaves what the sheet stores as it was.
+    bool beyondCut_ = false;
 };
 
 // Keeps a single-line edit's text as the file will hold it, whichever way it

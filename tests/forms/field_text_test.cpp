@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -277,6 +278,53 @@ private slots:
         QTest::keyClick(memo_, Qt::Key_Return);
         Type(memo_, QStringLiteral("c"));
         QCOMPARE(memo_->toPlainText(), QStringLiteral("ab\nc"));
+    }
+
+    void memoEditsAroundTheCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("dimmedFrom"); // -1: nothing dimmed
+        // 50 lines of "abc" are 250 bytes; "ab cd" of the next paragraph
+        // makes 255, so its "e" (at 205) is the first character left out.
+        // The paragraph after it is one word wider than the memo.
+        const QString text = QStringLiteral("abc\n").repeated(50) + QStringLiteral("ab cdef\n") + QString(200, u'x');
+        const QByteArray lines = QByteArray("abc\r\n").repeated(50);
+        QTest::newRow("typed in the paragraph after the cut's")
+            << text << int(text.size()) << int(Qt::Key_Y) << QByteArray(lines + "ab cd") << 205;
+        QTest::newRow("typed in the cut's paragraph, before the cut")
+            << text << 200 << int(Qt::Key_Y) << QByteArray(lines + "yab c") << 205;
+        QTest::newRow("typed in the first paragraph")
+            << text << 0 << int(Qt::Key_Y) << QByteArray("yabc\r\n" + QByteArray("abc\r\n").repeated(49) + "ab c")
+            << 205;
+        // "cdef" joined to the long word goes down to the next line: the
+        // cut's line is "ab " and its line end, 255 bytes in all.
+        QTest::newRow("the cut's paragraph joined to the next")
+            << text << 207 << int(Qt::Key_Delete) << QByteArray(lines + "ab \r\n") << 203;
+        QTest::newRow("nothing cut") << QStringLiteral("ab\ncd") << 5 << int(Qt::Key_Y)
+                                     << QByteArray("ab\r\ncdy\r\n") << -1;
+    }
+
+    // Whatever part of the memo an edit touches, what it stores and what it
+    // dims are those of its new text.
+    void memoEditsAroundTheCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, dimmedFrom);
+        Paste(memo_, text);
+        QTextCursor cursor = memo_->textCursor();
+        cursor.setPosition(caret);
+        memo_->setTextCursor(cursor);
+        QSignalSpy changes(memo_, &kelto::FieldMemo::StoredTextChanged);
+        QTest::keyClick(memo_, static_cast<Qt::Key>(key));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(Bytes(memo_->StoredText()), stored);
+        QCOMPARE(memo_->DimmedFrom(), dimmedFrom);
     }
 
     // Reading a memo of a megabyte takes only the lines that reach into the
