@@ -8,7 +8,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the program and the tests need.
 PACKAGES := cmake make g++ pkg-config \
-            qt6-base-dev qt6-wayland libgtest-dev \
+            qt6-base-dev qt6-wayland libxcb1-dev libgtest-dev \
             fonts-liberation2 \
             xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev openbox \
             desktop-file-utils appstream file \

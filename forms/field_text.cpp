@@ -48,13 +48,12 @@ bool IsPairAt(QStringView text, qsizetype i)
 }
 
 // The text with "?" for each character that the file's set cannot hold, as
-// the file will hold it; a surrogate pair is one character. With
-// keepControls a control character stays as it is, for Qt to act on.
-QString MarkUnstorable(const QString &text, bool keepControls = false)
+// the file will hold it; a surrogate pair is one character. A control
+// character stays as it is: Qt acts on a key's (Backspace, Escape), and the
+// callers turn the others into what the file holds for them.
+QString MarkUnstorable(const QString &text)
 {
-    const auto stays = [keepControls](QChar c) {
-        return InWindows1252(c.unicode()) || (keepControls && IsControl(c));
-    };
+    const auto stays = [](QChar c) { return InWindows1252(c.unicode()) || IsControl(c); };
     if (std::all_of(text.begin(), text.end(), stays))
         return text;
     QString marked;
@@ -92,7 +91,7 @@ QString MemoInput(QString text)
         if (IsControl(c) && c != u'\t' && !IsLineBreak(c))
             c = u' ';
     }
-    return MarkUnstorable(text, true);
+    return MarkUnstorable(text);
 }
 
 // Keeps the edit's text as the file holds it whichever way it changes:
@@ -298,7 +297,7 @@ void FieldMemo::keyPressEvent(QKeyEvent *event)
 {
     // Keys such as Backspace and Escape come with a control character as
     // their text, which Qt acts on; only a character to be typed is mended.
-    const QString typed = MarkUnstorable(event->text(), true);
+    const QString typed = MarkUnstorable(event->text());
     if (typed == event->text()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
