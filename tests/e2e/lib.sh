@@ -184,6 +184,17 @@ e2e_wait_gone()
   done
 }
 
+# Begins as a user does: waits for the splash, clicks its picture, waits
+# until the applicant form has taken its place, and prints the form's id.
+e2e_begin()
+{
+  local splash
+  splash=$(e2e_wait_window App_Form)
+  e2e_click "$splash" 262 210
+  e2e_wait_window Main_Form
+  e2e_wait_gone App_Form
+}
+
 # Checks that exactly the windows NAME... of the program are shown (names
 # as e2e_window_id gives them).
 e2e_expect_shown()

@@ -3,9 +3,7 @@
 # picture requested, OK, then "&Save". The file lists the options after the
 # applicant's entries in the dialog's order, not in the order of the clicks.
 
-splash=$(e2e_wait_window App_Form)
-e2e_click "$splash" 262 210
-form=$(e2e_wait_window Main_Form)
+form=$(e2e_begin)
 
 # Every field of the form, each reached by a click into it.
 fill() # X Y TEXT

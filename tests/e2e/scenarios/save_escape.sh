@@ -2,10 +2,7 @@
 # and Enter answers; back in the form, the Save dialog opened again and
 # Escape pressed on it: the program ends with 0 and writes nothing.
 
-splash=$(e2e_wait_window App_Form)
-e2e_click "$splash" 262 210
-form=$(e2e_wait_window Main_Form)
-e2e_wait_gone App_Form
+form=$(e2e_begin)
 e2e_type "xy"
 e2e_key Tab
 e2e_type "Mivrel"

@@ -3,10 +3,7 @@
 # the keyboard on the Save dialog; back in the form the abbreviation is
 # mended and the save goes through, writing nothing else.
 
-splash=$(e2e_wait_window App_Form)
-e2e_click "$splash" 262 210
-form=$(e2e_wait_window Main_Form)
-e2e_wait_gone App_Form
+form=$(e2e_begin)
 e2e_type_applicant "a/"
 e2e_settle
 

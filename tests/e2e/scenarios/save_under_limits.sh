@@ -9,10 +9,7 @@
 printf 'the earlier file\r\n' >"$E2E_WORK/earlier"
 cp "$E2E_WORK/earlier" "$E2E_APP_DIR/AB_KELTO.APP"
 
-splash=$(e2e_wait_window App_Form)
-e2e_click "$splash" 262 210
-form=$(e2e_wait_window Main_Form)
-e2e_wait_gone App_Form
+form=$(e2e_begin)
 e2e_type_applicant
 e2e_settle
 e2e_click "$form" 261 400

@@ -2,10 +2,7 @@
 # Save dialog opened and left once by "Return to App", then opened again and
 # Enter pressed on it: the program ends with 0 and writes the application.
 
-splash=$(e2e_wait_window App_Form)
-e2e_click "$splash" 262 210
-form=$(e2e_wait_window Main_Form)
-e2e_wait_gone App_Form
+form=$(e2e_begin)
 
 # The keyboard starts in the abbreviation; Tab goes through the fields in
 # their order (past "Options"), the memo last.

@@ -3,10 +3,7 @@
 # the applicant form with every field filled, SIGTERM to a second run at
 # the splash window.
 
-splash=$(e2e_wait_window App_Form)
-e2e_click "$splash" 262 210
-e2e_wait_window Main_Form >/dev/null
-e2e_wait_gone App_Form
+e2e_begin >/dev/null
 e2e_type_applicant
 e2e_settle
 kill -HUP "$E2E_KELTO_PID"

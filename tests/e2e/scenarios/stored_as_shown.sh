@@ -3,10 +3,7 @@
 # those of the same field holding "?" typed as such, and the saved file
 # holds "?" there.
 
-splash=$(e2e_wait_window App_Form)
-e2e_click "$splash" 262 210
-form=$(e2e_wait_window Main_Form)
-e2e_wait_gone App_Form
+form=$(e2e_begin)
 
 # Inside the border of Edit1, the handle, read while the keyboard is in
 # another field (so that no caret blinks in it).
