@@ -1,0 +1,215 @@
+// The first showing of one of the program's windows, as the user meets it:
+//   first_show WINDOW
+// starts the program's windows on the X display of $DISPLAY as the program
+// does (the splash alone first, the rest made once it is painted), then asks
+// for WINDOW and prints the milliseconds from the asking until the window's
+// first paint has reached the X server:
+//
+//   form     a click on the splash picture the moment the splash is first
+//            painted: it waits behind whatever the start-up still has to do;
+//   options  the applicant form's "&Options", once the form is up;
+//   save     "Close Mivrel", once the form is up;
+//   notice   "&Save" on the Save dialog with the sheet empty;
+//   error    the error box over the Save dialog, as a failed save shows it.
+//
+// Run under callgrind with --instr-atstart=no, only the instructions from
+// the asking until the window is shown are counted.
+
+#include "Info_for.h"
+#include "Options.h"
+#include "Save_for.h"
+#include "St_form.h"
+#include "flow.h"
+#include "platform.h"
+#include "program_fonts.h"
+#include "sheet.h"
+#include "splash.h"
+#include "startup_checks.h"
+#include "window_layer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <valgrind/callgrind.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using namespace kelto;
+
+// Waits until the window named has been painted once and its pixels are
+// with the X server; the time from Start() to that moment.
+class FirstPaintWatch : public QObject {
+public:
+    void Start()
+    {
+        CALLGRIND_START_INSTRUMENTATION;
+        timer_.start();
+    }
+
+    // Called from an event filter on every window: the first paint of a
+    // window of that name ends the watch once the paint has been handed on.
+    void Watch(const char *name) { name_ = name; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() && name_ != nullptr
+            && static_cast<QWidget *>(watched)->isWindow() && watched->objectName() == QLatin1String(name_))
+            painted_ = true;
+        return false;
+    }
+
+    // Runs the event loop until the watched window is painted; -1 after 20 s.
+    double Wait()
+    {
+        QElapsedTimer limit;
+        limit.start();
+        while (!painted_ && limit.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!painted_)
+            return -1;
+        // The paint is flushed to the X server as it ends; one round trip
+        // makes sure the server has taken it.
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *x = x11->connection();
+        std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+        const double ms = static_cast<double>(timer_.nsecsElapsed()) / 1e6;
+        CALLGRIND_STOP_INSTRUMENTATION;
+        done_ = true;
+        return ms;
+    }
+
+private:
+    QElapsedTimer timer_;
+    const char *name_ = nullptr;
+    bool painted_ = false;
+    bool done_ = false;
+};
+
+// A left click on the widget's middle, queued as the window system's would be.
+void QueueClick(QWidget *widget)
+{
+    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(local);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QCoreApplication::postEvent(widget,
+                                    new QMouseEvent(type, local, global, Qt::LeftButton, held, Qt::NoModifier));
+    }
+}
+
+// Runs the event loop for a while, for the start-up's queued work to end.
+void Settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: first_show form|options|save|notice|error\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2)
+        return Usage();
+    const char *which = argv[1];
+    const bool known = std::strcmp(which, "form") == 0 || std::strcmp(which, "options") == 0
+                       || std::strcmp(which, "save") == 0 || std::strcmp(which, "notice") == 0
+                       || std::strcmp(which, "error") == 0;
+    if (!known)
+        return Usage();
+
+    // As the program starts.
+    if (!startup::PrepareWindowSystem())
+        return 1;
+    program_fonts::UseProgramFonts();
+    startup::QtArguments arguments(argc, argv);
+    KeltoApplication app(arguments.count(), arguments.values());
+    static Application application;
+    Windows windows(application, SystemPlatform(), Windows::Making::SplashFirst);
+
+    FirstPaintWatch watch;
+    app.installEventFilter(&watch);
+    double ms = -1;
+    if (std::strcmp(which, "form") == 0) {
+        // The click is queued from the splash's first paint, behind the
+        // start-up's own work queued from the same paint.
+        class ClickOnPaint : public QObject {
+        public:
+            explicit ClickOnPaint(FirstPaintWatch &watch) : watch_(watch) {}
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && watched == App_Form) {
+                    watched->removeEventFilter(this);
+                    watch_.Watch("Main_Form");
+                    watch_.Start();
+                    QueueClick(App_Form->Image1);
+                }
+                return false;
+            }
+
+        private:
+            FirstPaintWatch &watch_;
+        } clickOnPaint(watch);
+        App_Form->installEventFilter(&clickOnPaint);
+        windows.ShowSplash();
+        ms = watch.Wait();
+    } else {
+        windows.ShowSplash();
+        Settle(300);
+        SplashClicked();
+        Settle(300);
+        std::function<void()> ask;
+        const char *name = nullptr;
+        if (std::strcmp(which, "options") == 0) {
+            name = "Options_Form";
+            ask = [] { Main_Form->Button1Click(); };
+        } else if (std::strcmp(which, "save") == 0) {
+            name = "Save_Form";
+            ask = [] { Main_Form->CancleClick(); };
+        } else {
+            Main_Form->CancleClick();
+            Settle(300);
+            if (std::strcmp(which, "notice") == 0) {
+                name = "Info_Form";
+                ask = [] { Save_Form->BitBtn1->click(); };
+            } else {
+                name = "ErrorReport";
+                ask = [] {
+                    window::ReportError(Save_Form, QStringLiteral("Cannot write the application file"),
+                                        QStringLiteral("/home/user/AB_KELTO.APP: Permission denied"));
+                };
+            }
+        }
+        watch.Watch(name);
+        watch.Start();
+        ask();
+        ms = watch.Wait();
+    }
+    if (ms < 0) {
+        std::fprintf(stderr, "first_show: %s was not shown within 20 s\n", which);
+        return 1;
+    }
+    std::printf("%.3f\n", ms);
+    return 0;
+}
