@@ -21,10 +21,9 @@
 #include "St_form.h"
 #include "flow.h"
 #include "platform.h"
-#include "program_fonts.h"
+#include "program.h"
 #include "sheet.h"
 #include "splash.h"
-#include "startup_checks.h"
 #include "window_layer.h"
 
 #include <QApplication>
@@ -46,6 +45,9 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
 
 using namespace kelto;
@@ -60,6 +62,8 @@ public:
         timer_.start();
     }
 
+    double Elapsed() const { return static_cast<double>(timer_.nsecsElapsed()) / 1e6; }
+
     // Called from an event filter on every window: the first paint of a
     // window of that name ends the watch once the paint has been handed on.
     void Watch(const char *name) { name_ = name; }
@@ -67,8 +71,11 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() && name_ != nullptr
-            && static_cast<QWidget *>(watched)->isWindow() && watched->objectName() == QLatin1String(name_))
+            && static_cast<QWidget *>(watched)->isWindow() && watched->objectName() == QLatin1String(name_)) {
             painted_ = true;
+            if (std::getenv("FIRST_SHOW_DEBUG"))
+                std::fprintf(stderr, "paint at %.3f ms\n", Elapsed());
+        }
         return false;
     }
 
@@ -120,6 +127,27 @@ void Settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
 }
 
+long Faults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+double UserCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3;
+}
+
+double Cpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: first_show form|options|save|notice|error\n");
@@ -139,73 +167,77 @@ int main(int argc, char *argv[])
     if (!known)
         return Usage();
 
-    // As the program starts.
-    if (!startup::PrepareWindowSystem())
-        return 1;
-    program_fonts::UseProgramFonts();
-    startup::QtArguments arguments(argc, argv);
-    KeltoApplication app(arguments.count(), arguments.values());
+    // The program as it starts, with the asking done from its event loop.
     static Application application;
-    Windows windows(application, SystemPlatform(), Windows::Making::SplashFirst);
-
     FirstPaintWatch watch;
-    app.installEventFilter(&watch);
     double ms = -1;
-    if (std::strcmp(which, "form") == 0) {
-        // The click is queued from the splash's first paint, behind the
-        // start-up's own work queued from the same paint.
-        class ClickOnPaint : public QObject {
-        public:
-            explicit ClickOnPaint(FirstPaintWatch &watch) : watch_(watch) {}
-            bool eventFilter(QObject *watched, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint && watched == App_Form) {
-                    watched->removeEventFilter(this);
-                    watch_.Watch("Main_Form");
-                    watch_.Start();
-                    QueueClick(App_Form->Image1);
+    const auto measure = [&] {
+        qApp->installEventFilter(&watch);
+        if (std::strcmp(which, "form") == 0) {
+            // The click is queued from the splash's first paint, behind the
+            // start-up's own work queued from the same paint. The splash
+            // cannot have been painted yet: its window has not been exposed.
+            class ClickOnPaint : public QObject {
+            public:
+                explicit ClickOnPaint(FirstPaintWatch &watch) : watch_(watch) {}
+                bool eventFilter(QObject *watched, QEvent *event) override
+                {
+                    if (event->type() == QEvent::Paint && watched == App_Form) {
+                        watched->removeEventFilter(this);
+                        watch_.Watch("Main_Form");
+                        watch_.Start();
+                        QueueClick(App_Form->Image1);
+                    }
+                    return false;
                 }
-                return false;
-            }
 
-        private:
-            FirstPaintWatch &watch_;
-        } clickOnPaint(watch);
-        App_Form->installEventFilter(&clickOnPaint);
-        windows.ShowSplash();
-        ms = watch.Wait();
-    } else {
-        windows.ShowSplash();
-        Settle(300);
-        SplashClicked();
-        Settle(300);
-        std::function<void()> ask;
-        const char *name = nullptr;
-        if (std::strcmp(which, "options") == 0) {
-            name = "Options_Form";
-            ask = [] { Main_Form->Button1Click(); };
-        } else if (std::strcmp(which, "save") == 0) {
-            name = "Save_Form";
-            ask = [] { Main_Form->CancleClick(); };
+            private:
+                FirstPaintWatch &watch_;
+            } clickOnPaint(watch);
+            App_Form->installEventFilter(&clickOnPaint);
+            ms = watch.Wait();
         } else {
-            Main_Form->CancleClick();
             Settle(300);
-            if (std::strcmp(which, "notice") == 0) {
-                name = "Info_Form";
-                ask = [] { Save_Form->BitBtn1->click(); };
+            SplashClicked();
+            Settle(300);
+            std::function<void()> ask;
+            const char *name = nullptr;
+            if (std::strcmp(which, "options") == 0) {
+                name = "Options_Form";
+                ask = [] { Main_Form->Button1Click(); };
+            } else if (std::strcmp(which, "save") == 0) {
+                name = "Save_Form";
+                ask = [] { Main_Form->CancleClick(); };
             } else {
-                name = "ErrorReport";
-                ask = [] {
-                    window::ReportError(Save_Form, QStringLiteral("Cannot write the application file"),
-                                        QStringLiteral("/home/user/AB_KELTO.APP: Permission denied"));
-                };
+                Main_Form->CancleClick();
+                Settle(300);
+                if (std::strcmp(which, "notice") == 0) {
+                    name = "Info_Form";
+                    ask = [] { Save_Form->BitBtn1->click(); };
+                } else {
+                    name = "ErrorReport";
+                    ask = [] {
+                        window::ReportError(Save_Form, QStringLiteral("Cannot write the application file"),
+                                            QStringLiteral("/home/user/AB_KELTO.APP: Permission denied"));
+                    };
+                }
             }
+            watch.Watch(name);
+            const double cpu0 = Cpu();
+            const double user0 = UserCpu();
+            const long faults0 = Faults();
+            watch.Start();
+            ask();
+            if (std::getenv("FIRST_SHOW_DEBUG"))
+                std::fprintf(stderr, "asked after %.3f ms, cpu %.3f ms, user %.3f, faults %ld\n", watch.Elapsed(), Cpu() - cpu0, UserCpu() - user0, Faults() - faults0);
+            ms = watch.Wait();
         }
-        watch.Watch(name);
-        watch.Start();
-        ask();
-        ms = watch.Wait();
-    }
+        qApp->removeEventFilter(&watch);
+        window::Close(App_Form);
+    };
+    const int status = RunProgram(1, argv, application, SystemPlatform(), measure);
+    if (status != 0)
+        return status;
     if (ms < 0) {
         std::fprintf(stderr, "first_show: %s was not shown within 20 s\n", which);
         return 1;

@@ -1,6 +1,7 @@
 #include "St_form.h"
 
 #include "accessible_window.h"
+#include "embedded_picture.h"
 #include "field_text.h"
 #include "flow.h"
 #include "sheet.h"
@@ -15,7 +16,6 @@
 #include <QMargins>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -124,8 +124,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
             label->setAccessibleDescription(QString::fromLatin1(row.description));
         this->*row.control = label;
     }
-    Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/background.bmp")));
+    ShowStretched(*Image1, BackgroundPicture, BackgroundPictureShown);
     Cancle->installEventFilter(this);
     // The shortcut belongs to the label, so that it is dropped with the rest
     // of the form's input while the form is disabled.

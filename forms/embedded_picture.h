@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+class QLabel;
+
 namespace kelto {
 
 struct EmbeddedPicture {
@@ -22,7 +24,19 @@ struct EmbeddedPicture {
     }
 };
 
-// The splash picture, from resources/splash.bmp.
+// The splash picture, from resources/splash.bmp, and the same stretched
+// smoothly to the 505 x 401 pixels of its place.
 extern const EmbeddedPicture SplashPicture;
+extern const EmbeddedPicture SplashPictureShown;
+// The applicant form's background picture, from resources/background.bmp,
+// and the same stretched to its place.
+extern const EmbeddedPicture BackgroundPicture;
+extern const EmbeddedPicture BackgroundPictureShown;
+
+// Shows the picture stretched smoothly over the whole label. Where a unit is
+// one pixel of the screen and the label has the stretched picture's size,
+// the picture stretched at build time is drawn as it is; elsewhere (a scaled
+// screen) Qt stretches the picture over the label's pixels as it draws.
+void ShowStretched(QLabel &label, const EmbeddedPicture &picture, const EmbeddedPicture &stretched);
 
 } // namespace kelto

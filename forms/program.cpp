@@ -1,23 +1,43 @@
 #include "program.h"
 
 #include "flow.h"
+#include "program_fonts.h"
 #include "signals.h"
 #include "spare_descriptor.h"
 #include "splash.h"
 #include "startup_checks.h"
 #include "window_layer.h"
 
+#include <QIcon>
+#include <QStringList>
 #include <QTimer>
 
 namespace kelto {
+
+namespace {
+
+// The glyphs the windows show (the Save dialog's, the error box's stop
+// sign) are those the program and Qt carry. Icon themes are looked for in
+// the program's own resources alone, which hold none, so that Qt does not
+// search the desktop's themes for them first: on the first showing of a
+// dialog that search cost more than drawing it. (An empty list would bring
+// back Qt's default folders.)
+void UseOwnGlyphs()
+{
+    QIcon::setThemeSearchPaths(QStringList{QStringLiteral(":/icons")});
+}
+
+} // namespace
 
 int RunProgram(int argc, char **argv, Application &application, Platform &platform,
                const std::function<void()> &onceUp)
 {
     if (!startup::PrepareWindowSystem())
         return 1;
+    program_fonts::UseProgramFonts();
     startup::QtArguments arguments(argc, argv);
     KeltoApplication app(arguments.count(), arguments.values());
+    UseOwnGlyphs();
     EndOnTerminatingSignals();
     spare_descriptor::Take();
 

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 
 namespace kelto {
 
@@ -22,8 +21,7 @@ TApp_Form::TApp_Form(QWidget *parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(9, 10, 505, 401);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap::fromImage(SplashPicture.Image()));
+    ShowStretched(*Image1, SplashPicture, SplashPictureShown);
     Image1->setAccessibleName(QStringLiteral("Splash picture"));
     Image1->setAccessibleDescription(
         QStringLiteral("KELTO Application Generator, click to begin. Return or Space begins as well."));

@@ -1,20 +1,45 @@
 // Decodes a picture once, at build time, into the pixels the program would
 // otherwise decode at every start, and writes them as C++:
-//   picture_pixels PICTURE NAME OUTPUT.cpp
+//   picture_pixels PICTURE NAME OUTPUT.cpp [SHOWN_NAME WIDTH HEIGHT]
 // The pixels are those Qt keeps for the picture on a true-colour screen
 // (32 bits a pixel, opaque unless the picture has an alpha channel), so that
-// the program draws exactly what it drew from the file.
+// the program draws exactly what it drew from the file. With SHOWN_NAME, the
+// picture is also written stretched to WIDTH x HEIGHT with Qt's smooth
+// scaling, as a label with scaled contents draws it, so that the program
+// draws it as it is instead of scaling it as it starts.
 
 #include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Appends the picture's pixels and its EmbeddedPicture named NAME.
+void Write(QByteArray &out, const QImage &picture, const char *name)
+{
+    const QByteArray pixels = QByteArray(name) + "Pixels";
+    out += "\nalignas(16) static const unsigned char " + pixels + "[] = {\n";
+    const auto *bits = picture.constBits();
+    const qsizetype size = picture.sizeInBytes();
+    for (qsizetype i = 0; i < size; ++i) {
+        out += QByteArray::number(bits[i]);
+        out += (i % 32 == 31 || i + 1 == size) ? ",\n" : ",";
+    }
+    out += "};\n";
+    out += "extern const EmbeddedPicture " + QByteArray(name) + "{" + QByteArray::number(picture.width()) + ", "
+           + QByteArray::number(picture.height()) + ", " + QByteArray::number(picture.bytesPerLine()) + ", "
+           + (picture.hasAlphaChannel() ? "true" : "false") + ", " + pixels + "};\n";
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: picture_pixels PICTURE NAME OUTPUT.cpp\n");
+    if (argc != 4 && argc != 7) {
+        std::fprintf(stderr, "usage: picture_pixels PICTURE NAME OUTPUT.cpp [SHOWN_NAME WIDTH HEIGHT]\n");
         return 2;
     }
     QImage picture(QString::fromLocal8Bit(argv[1]));
@@ -27,17 +52,17 @@ int main(int argc, char *argv[])
 
     QByteArray out;
     out += "// Made at build time by picture_pixels from " + QByteArray(argv[1]).split('/').last() + ".\n";
-    out += "#include \"embedded_picture.h\"\n\nnamespace kelto {\nnamespace {\nalignas(16) const unsigned char Pixels[] = {\n";
-    const auto *bits = picture.constBits();
-    const qsizetype size = picture.sizeInBytes();
-    for (qsizetype i = 0; i < size; ++i) {
-        out += QByteArray::number(bits[i]);
-        out += (i % 32 == 31 || i + 1 == size) ? ",\n" : ",";
+    out += "#include \"embedded_picture.h\"\n\nnamespace kelto {\n";
+    Write(out, picture, argv[2]);
+    if (argc == 7) {
+        const QSize size(std::atoi(argv[5]), std::atoi(argv[6]));
+        if (size.isEmpty()) {
+            std::fprintf(stderr, "picture_pixels: no size %s x %s\n", argv[5], argv[6]);
+            return 2;
+        }
+        Write(out, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), argv[4]);
     }
-    out += "};\n} // namespace\n\n";
-    out += "extern const EmbeddedPicture " + QByteArray(argv[2]) + "{" + QByteArray::number(picture.width()) + ", "
-           + QByteArray::number(picture.height()) + ", " + QByteArray::number(picture.bytesPerLine()) + ", "
-           + (alpha ? "true" : "false") + ", Pixels};\n\n} // namespace kelto\n";
+    out += "\n} // namespace kelto\n";
 
     QFile file(QString::fromLocal8Bit(argv[3]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out) != out.size() || !file.flush()) {

@@ -2,6 +2,7 @@
 // flow between them and the dialogs, a disabled form, and the window
 // system's close.
 
+#include "embedded_picture.h"
 #include "program_fixture.h"
 #include "user_input.h"
 #include "window_layer.h"
@@ -142,8 +143,10 @@ private slots:
         QVERIFY(App_Form->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(App_Form->windowTitle(), QStringLiteral("Kelto Application Generator"));
         QCOMPARE(App_Form->Image1->geometry(), QRect(9, 10, 505, 401));
-        QVERIFY(App_Form->Image1->hasScaledContents());
-        QCOMPARE(App_Form->Image1->pixmap().size(), QSize(300, 225));
+        // The 300 x 225 picture, stretched smoothly over the whole place.
+        QCOMPARE(kelto::SplashPicture.Image().size(), QSize(300, 225));
+        const QImage shown = App_Form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, kelto::SplashPicture.Image().scaled(505, 401, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
 
     void splashMarginDoesNothing_data()

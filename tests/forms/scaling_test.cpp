@@ -276,7 +276,7 @@ void ScalingTest::picturesSmooth_data()
     QTest::addColumn<QImage>("picture");
     // The splash picture is built into the program already decoded.
     QTest::newRow("splash") << "App_Form" << kelto::SplashPicture.Image();
-    QTest::newRow("applicant form") << "Main_Form" << QImage(QStringLiteral(":/background.bmp"));
+    QTest::newRow("applicant form") << "Main_Form" << kelto::BackgroundPicture.Image();
 }
 
 // A picture is stretched over all the screen's pixels of its place, and
