@@ -20,6 +20,9 @@
 // is missed and none is seen late; under a window manager it follows the
 // program's own windows (those that name its process) into their frames. Prints one line:
 // "<mapped ms> <painted ms> <exit ms> <peak KiB> <width>x<height>".
+//
+// map_timer --no-launched-bus fails when a session bus has been started for
+// the display by libdbus's autolaunch (dbus-launch).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,6 +37,7 @@
 #include <set>
 
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -62,8 +66,38 @@ int IgnoreErrors(Display *, XErrorEvent *) { return 0; }
 
 } // namespace
 
+// Whether a session bus was started for the X display by libdbus's
+// autolaunch (dbus-launch), which it does for a program that finds no
+// session bus address: such a bus owns a selection named after the user and
+// the machine.
+int CheckNoLaunchedBus()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return Fail("cannot open the display");
+    char machine[64] = "";
+    for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        if (FILE *file = std::fopen(path, "r")) {
+            const bool read = std::fscanf(file, "%63s", machine) == 1;
+            std::fclose(file);
+            if (read)
+                break;
+        }
+    }
+    const passwd *user = getpwuid(getuid());
+    char name[256];
+    std::snprintf(name, sizeof name, "_DBUS_SESSION_BUS_SELECTION_%s_%s", user ? user->pw_name : "", machine);
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, name, False));
+    XCloseDisplay(display);
+    if (owner != None)
+        return Fail("a session bus was started on this display (dbus-launch)");
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--no-launched-bus") == 0)
+        return CheckNoLaunchedBus();
     int first = 1;
     int settleMs = 300;
     const char *then = nullptr;

@@ -3,6 +3,7 @@
 #include "Info_for.h"
 #include "Options.h"
 #include "Save_for.h"
+#include "program_fonts.h"
 #include "St_form.h"
 #include "splash.h"
 #include "window_layer.h"
@@ -119,6 +120,8 @@ void Windows::FinishStartUp()
     if (finished_)
         return;
     finished_ = true;
+    // Before the first text is drawn, and after the splash, which has none.
+    program_fonts::UseProgramFonts();
     // Loading the icon reads a PNG, which the splash can be shown without.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     MakeOthers();

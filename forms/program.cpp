@@ -1,7 +1,6 @@
 #include "program.h"
 
 #include "flow.h"
-#include "program_fonts.h"
 #include "signals.h"
 #include "spare_descriptor.h"
 #include "splash.h"
@@ -34,7 +33,6 @@ int RunProgram(int argc, char **argv, Application &application, Platform &platfo
 {
     if (!startup::PrepareWindowSystem())
         return 1;
-    program_fonts::UseProgramFonts();
     startup::QtArguments arguments(argc, argv);
     KeltoApplication app(arguments.count(), arguments.values());
     UseOwnGlyphs();

@@ -99,9 +99,7 @@ bool Holds(FcConfig *config, const char *family)
     return holds;
 }
 
-} // namespace
-
-bool UseProgramFonts()
+bool UseOnce()
 {
     if (std::getenv("FONTCONFIG_FILE") != nullptr || std::getenv("FONTCONFIG_PATH") != nullptr)
         return false;
@@ -120,6 +118,14 @@ bool UseProgramFonts()
     }
     FcConfigDestroy(config);
     return true;
+}
+
+} // namespace
+
+bool UseProgramFonts()
+{
+    static const bool used = UseOnce();
+    return used;
 }
 
 } // namespace kelto::program_fonts

@@ -14,11 +14,11 @@
 // user's own settings) still hold, so that text looks as in any other program.
 namespace kelto::program_fonts {
 
-// Makes fontconfig know only the program's faces; call it before the
-// application object is made. Where either face is missing, or the user has
+// Makes fontconfig know only the program's faces; call it before Qt draws
+// or measures any text (Qt reads its fonts then). Where either face is missing, or the user has
 // pointed fontconfig at a configuration of their own (FONTCONFIG_FILE or
 // FONTCONFIG_PATH), it changes nothing and returns false: Qt then reads the
-// machine's fonts as usual.
+// machine's fonts as usual. Only the first call does anything.
 bool UseProgramFonts();
 
 } // namespace kelto::program_fonts
