@@ -150,6 +150,10 @@ protected:
                              caption, QPalette::ButtonText);
     }
 
+    // Enter presses the button only while it has the focus. Qt's autoDefault
+    // would do that too, but it also makes the button the dialog's default
+    // from its first focus on, so that Enter in an edit or on a check box
+    // would press OK as well: this dialog has no default button.
     void keyPressEvent(QKeyEvent *event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
