@@ -1,8 +1,9 @@
 #include "Options.h"
 
-#include "field_text.h"
+#include "field_memo.h"
 #include "flow.h"
 #include "sheet.h"
+#include "storable_edit.h"
 #include "window_layer.h"
 
 #include <QCheckBox>
@@ -226,7 +227,9 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     OKBtn = new GlyphButton(OkGlyph(), QStringLiteral("OK"), OKGlyphMargin, ButtonPanel);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(OKBtnPlace);
-    connect(OKBtn, &QPushButton::clicked, this, &TOptions_Form::OKBtnClick);
+    // OK gives the applicant form the focus, which fails on a form that is
+    // hidden or still disabled: reported from here, like any handler's error.
+    connect(OKBtn, &QPushButton::clicked, this, [this] { window::RunHandler(this, [this] { OKBtnClick(); }); });
 
     TabSet = new QTabBar(this);
     TabSet->setObjectName(QStringLiteral("TabSet"));
@@ -371,7 +374,7 @@ void TOptions_Form::closeEvent(QCloseEvent *event)
     // The caption bar's close acts as OK: the boxes keep their ticks, so a
     // close that did not commit would show choices the file then lacks.
     event->ignore();
-    OKBtnClick();
+    window::RunHandler(this, [this] { OKBtnClick(); });
 }
 
 void TOptions_Form::reject()
