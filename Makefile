@@ -70,8 +70,13 @@ configure: deps
 	  cmake -S . -B $(BUILD) -DKELTO_TESTS=ON; \
 	fi
 
+# Qt's tools that the build runs (rcc, the splash picture's decoder) warn
+# of a locale that is not UTF-8, as a fresh system with no LANG has: the
+# build gives them C.UTF-8 then.
+BUILD_ENV := $(if $(filter UTF-8,$(shell locale charmap 2>/dev/null)),,env LC_ALL=C.UTF-8)
+
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(BUILD_ENV) cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -88,7 +93,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect
                  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 sanitize: deps
 	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DKELTO_SANITIZE=ON -DKELTO_TESTS=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(BUILD_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # Fuzzing with libFuzzer (clang, only here), in a folder of its own: each
@@ -124,7 +129,7 @@ bench: build
 # The program alone is built; it needs a graphical session (DISPLAY or
 # WAYLAND_DISPLAY) and says so without one.
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target kelto
+	$(BUILD_ENV) cmake --build $(BUILD) -j $(JOBS) --target kelto
 	./$(BUILD)/kelto
 
 # Installs for one user by default; the program writes its application file
