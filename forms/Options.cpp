@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "accessible_window.h"
 #include "field_memo.h"
 #include "flow.h"
 #include "sheet.h"
@@ -220,6 +221,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     }
 
     ButtonPanel = new QFrame(this);
+    PresentAsPanel(ButtonPanel);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
     ButtonPanel->setFrameShape(QFrame::NoFrame);
     ButtonPanel->setGeometry(ButtonPanelPlace);

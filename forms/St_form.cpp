@@ -99,8 +99,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     // label's place is the width of its text in it.
     QFont font = window::SystemFont();
     font.setBold(true);
-    window::SetUp(this, "Main_Form", QString::fromLatin1(ProgramTitle), main_form::ClientSize, font);
     PresentAsWindow(staticMetaObject);
+    window::SetUp(this, "Main_Form", QString::fromLatin1(ProgramTitle), main_form::ClientSize, font);
 
     // The picture first, so that everything else lies over it.
     for (const main_form::Label &row : main_form::Labels) {
