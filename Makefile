@@ -16,8 +16,8 @@ MAKEFLAGS += --no-print-directory
 # alone, make test all three.
 # Building and running the program:
 RUN_PACKAGES  := cmake make g++ pkg-config \
-                 qt6-base-dev qt6-wayland libx11-dev libxcb1-dev \
-                 fonts-liberation2
+                 qt6-base-dev qt6-wayland libx11-dev libxcb1-dev libfontconfig-dev \
+                 fonts-liberation2 fonts-dejavu-core
 # What the tests add: the test framework, the X server and window manager of
 # the end-to-end tests with what drives and reads them, the screen reader's
 # side of accessibility, the install checks.
@@ -27,7 +27,7 @@ TEST_PACKAGES := libgtest-dev \
                  at-spi2-core python3-pyatspi dbus \
                  desktop-file-utils appstream file
 # What the benchmarks add.
-BENCH_PACKAGES := libbenchmark-dev libxdamage-dev
+BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind dbus
 # What make test-debian13 adds: the tool that makes the Debian 13 root.
 DEBIAN13_PACKAGES := debootstrap
 

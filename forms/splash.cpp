@@ -6,9 +6,13 @@
 #include "window_layer.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 namespace kelto {
 
@@ -22,14 +26,35 @@ TApp_Form::TApp_Form(QWidget *parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(9, 10, 505, 401);
     ShowStretched(*Image1, SplashPicture, SplashPictureShown);
+    Image1->setFocusPolicy(Qt::StrongFocus);
+    Image1->installEventFilter(this);
+    // Shown with its window, right after the window is handed to the window
+    // system (ShowPicture).
+    Image1->hide();
+}
+
+void TApp_Form::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible && Image1->isHidden())
+        ShowPicture();
+}
+
+// The picture comes up within the window's first paint, yet only once the
+// window has been mapped: its accessible name and its own showing start Qt's
+// accessibility bridge, which first connects to the session bus, and the
+// window would wait for that before it reaches the screen.
+void TApp_Form::ShowPicture()
+{
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        xcb_flush(x11->connection());
+    Image1->show();
     Image1->setAccessibleName(QStringLiteral("Splash picture"));
     Image1->setAccessibleDescription(
         QStringLiteral("KELTO Application Generator, click to begin. Return or Space begins as well."));
     // The picture has the keyboard, so that Return or Space can do what a
     // click on it does for anyone who does not use a mouse.
-    Image1->setFocusPolicy(Qt::StrongFocus);
     Image1->setFocus(Qt::OtherFocusReason);
-    Image1->installEventFilter(this);
 }
 
 void TApp_Form::Image1Click()

@@ -16,11 +16,16 @@ public:
 
     void Image1Click();
 
+    // Shows the window; the first time, its picture with it.
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ShowPicture();
+
     bool spacePressed_ = false; // Space went down on the picture
 };
 

@@ -3,6 +3,7 @@
 // walking each window's accessible tree as a screen reader does.
 
 #include "program_fixture.h"
+#include "window_layer.h"
 #include "window_test.h"
 
 #include <QAccessible>
@@ -74,6 +75,9 @@ private slots:
     {
         program_ = std::make_unique<kelto::test::Program<>>();
         QVERIFY(program_->folder.isValid());
+        // The splash as the program shows it: its picture is named as the
+        // window comes up.
+        kelto::window::Show(kelto::App_Form);
     }
 
     void cleanup() { program_.reset(); }
