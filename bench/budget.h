@@ -90,6 +90,16 @@ public:
                     Time(figureNs).c_str(), ratio, against.c_str(), Time(againstNs).c_str(), maxRatio);
         allPass_ = allPass_ && pass;
     }
+    // A count of instructions against a multiple of another.
+    void RatioOfCounts(const std::string &what, double count, const std::string &against, double againstCount,
+                       double maxRatio)
+    {
+        const double ratio = againstCount > 0 ? count / againstCount : -1;
+        const bool pass = count >= 0 && ratio >= 0 && ratio <= maxRatio;
+        std::printf("%s  %s: %.0f instructions = %.2f x %s (%.0f), budget <= %.2f x\n", pass ? "PASS" : "FAIL",
+                    what.c_str(), count, ratio, against.c_str(), againstCount, maxRatio);
+        allPass_ = allPass_ && pass;
+    }
     // A figure that explains another, with no budget of its own.
     void Note(const std::string &what, double figureNs, const std::string &against, double againstNs)
     {

@@ -12,10 +12,17 @@
 // (the handler that reads the memo into the sheet, the repaint). Each
 // iteration types a letter and erases it again, so that the memo holds the
 // same text all along; the figure is the cost of one keystroke, half of that.
+//
+// The budget is judged on the instructions of a keystroke at the end of the
+// text, counted under callgrind (valgrind), which stay the same however busy
+// the machine is: typing_bench runs itself under callgrind once for each of
+// the four memos (typing_bench --count MEMO). Without valgrind the times
+// are judged instead.
 
 #include "budget.h"
 
 #include "Options.h"
+#include "field_memo.h"
 #include "St_form.h"
 #include "flow.h"
 #include "platform.h"
@@ -30,7 +37,14 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
 
 namespace kelto::bench {
 namespace {
@@ -68,13 +82,26 @@ QPlainTextEdit *OptionsMemo()
 }
 
 // A bare QPlainTextEdit, a window of its own, of the memo's size and font,
-// wrapping as the memo does.
+// wrapping as the memo does. Its text area is the memo's: the same frame and
+// room around the text, so that its lines wrap at the same width and a
+// keystroke lays out and draws the same glyphs.
+class BareEdit : public QPlainTextEdit {
+public:
+    explicit BareEdit(const QPlainTextEdit *memo)
+    {
+        if (const auto *field = qobject_cast<const FieldMemo *>(memo))
+            setViewportMargins(field->TextMargins());
+    }
+};
+
 QPlainTextEdit *BareLike(const QPlainTextEdit *memo)
 {
-    auto *bare = new QPlainTextEdit;
+    auto *bare = new BareEdit(memo);
     bare->setObjectName(QStringLiteral("Bare") + memo->objectName());
     bare->setFixedSize(memo->size());
     bare->setFont(memo->font());
+    bare->setFrameStyle(memo->frameStyle());
+    bare->setLineWidth(memo->lineWidth());
     bare->setLineWrapMode(memo->lineWrapMode());
     bare->setWordWrapMode(memo->wordWrapMode());
     bare->setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
@@ -169,6 +196,75 @@ KELTO_TYPING_BENCHMARKS(OptionsMemo);
 KELTO_BARE_TYPING_BENCHMARKS(BareApplicantMemo);
 KELTO_BARE_TYPING_BENCHMARKS(BareOptionsMemo);
 
+// The keystrokes counted under callgrind, after as many not counted.
+constexpr int CountedIterations = 40;
+
+// typing_bench --count MEMO: types at the end of the memo holding 1 MiB,
+// counting only the keystrokes' instructions.
+int Count(const char *name)
+{
+    QPlainTextEdit *(*memoOf)() = nullptr;
+    if (std::strcmp(name, "ApplicantMemo") == 0)
+        memoOf = ApplicantMemo;
+    else if (std::strcmp(name, "OptionsMemo") == 0)
+        memoOf = OptionsMemo;
+    else if (std::strcmp(name, "BareApplicantMemo") == 0)
+        memoOf = BareApplicantMemo;
+    else if (std::strcmp(name, "BareOptionsMemo") == 0)
+        memoOf = BareOptionsMemo;
+    if (memoOf == nullptr)
+        return 2;
+    QPlainTextEdit *memo = memoOf();
+    Prepare(memo, Lines(OneMiB), Caret::AtEnd);
+    const int length = memo->document()->characterCount();
+    for (int counted = 0; counted < 2; ++counted) {
+        if (counted)
+            CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < CountedIterations; ++i) {
+            QTest::keyClick(memo, Qt::Key_A);
+            QApplication::processEvents();
+            QTest::keyClick(memo, Qt::Key_Backspace);
+            QApplication::processEvents();
+        }
+        if (counted)
+            CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    return memo->document()->characterCount() == length ? 0 : 1;
+}
+
+// The instructions of one keystroke at the end of the memo holding 1 MiB,
+// from a run of this program under callgrind; -1 without valgrind.
+double CountedKeystroke(const char *self, const char *memo)
+{
+    char log[] = "/tmp/kelto-typing-XXXXXX";
+    const int fd = mkstemp(log);
+    if (fd < 0)
+        return -1;
+    close(fd);
+    const std::string logOption = std::string("--log-file=") + log;
+    const pid_t child = fork();
+    if (child == 0) {
+        execlp("valgrind", "valgrind", "--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=/dev/null",
+               logOption.c_str(), self, "--count", memo, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    double instructions = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        if (FILE *file = std::fopen(log, "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, file)) {
+                if (const char *collected = std::strstr(line, "Collected : "))
+                    instructions = std::atof(collected + std::strlen("Collected : ")) / (2.0 * CountedIterations);
+            }
+            std::fclose(file);
+        }
+    }
+    std::remove(log);
+    return instructions;
+}
+
 } // namespace
 } // namespace kelto::bench
 
@@ -190,8 +286,11 @@ int main(int argc, char **argv)
     Windows windows(application, SystemPlatform());
 
     TheApplication = &application;
+    if (argc == 3 && std::strcmp(argv[1], "--count") == 0)
+        return Count(argv[2]);
 
-    return RunWithBudgets(argc, argv, 7, [](const MedianReporter &medians, Budgets &budgets) {
+    const char *self = argv[0];
+    return RunWithBudgets(argc, argv, 7, [self](const MedianReporter &medians, Budgets &budgets) {
         // Each iteration is two keystrokes.
         const auto keystroke = [&](const std::string &name) { return medians.MedianNs(name) / 2; };
         for (const std::string memo : {"ApplicantMemo", "OptionsMemo"}) {
@@ -201,7 +300,16 @@ int main(int argc, char **argv)
                 const std::string figure = "a keystroke at the " + (caret == "End" ? std::string("end") : "start")
                                            + " of " + what + " holding 1 MiB";
                 const double ns = keystroke(memo + "1MiBAt" + caret);
-                budgets.Ratio(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret), 1.10);
+                const double counted = caret == "End" ? CountedKeystroke(self, memo.c_str()) : -1;
+                const double bareCounted = caret == "End" ? CountedKeystroke(self, ("Bare" + memo).c_str()) : -1;
+                if (counted > 0 && bareCounted > 0) {
+                    budgets.RatioOfCounts(figure, counted, bare, bareCounted, 1.05);
+                    budgets.Note(figure, ns, bare + ", in time", keystroke("Bare" + memo + "1MiBAt" + caret));
+                } else if (caret == "End") {
+                    budgets.Ratio(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret), 1.05);
+                } else {
+                    budgets.Note(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret));
+                }
                 budgets.Note(figure, ns, "the empty memo", keystroke(memo + "Empty"));
             }
             // What the start costs is the memo's screenful of text being

@@ -4,14 +4,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
-#include <QRegion>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace kelto {
@@ -94,8 +94,13 @@ FieldMemo::FieldMemo(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The document tells where it changed before the memo says that its
     // text did, and lays the change out in between.
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int) { beyondCut_ = BeyondCut(position); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        beyondCut_ = BeyondCut(position);
+        // A change across paragraphs may have made paragraphs that carry no
+        // dimming yet.
+        if ((removed > 0 || added > 0) && !document()->findBlock(position).contains(position + added))
+            dimmedView_ = {};
+    });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         // A change past the cut's paragraph, such as typing at the end of a
         // long text, changes neither the lines before it nor where they wrap.
@@ -190,31 +195,69 @@ int FieldMemo::DimmedFrom() const
     return stored_.end < document()->characterCount() - 1 ? stored_.end : -1;
 }
 
-// The dimmed text is the text drawn under a veil of the memo's background
-// at half strength: cheaper to draw than the text twice, as a format over
-// it would be, and painted only where the memo is painted anyway. The caret
-// in the dimmed text is dimmed too.
+// The dimmed text is drawn by Qt's own text pass, in a colour halfway
+// between the text's and the field's: each paragraph that is about to be
+// painted carries that colour as a format from the cut on. A paragraph keeps
+// its format through edits and new layouts until it is set anew, so typing
+// changes nothing of it; only a paragraph whose share of the dimmed text has
+// changed since it was last painted is given its format again.
 void FieldMemo::paintEvent(QPaintEvent *event)
 {
+    DimShownText();
     QPlainTextEdit::paintEvent(event);
-    const QRect veiled = VeiledFrom(DimmedFrom());
-    if (veiled.isEmpty())
+}
+
+void FieldMemo::DimShownText()
+{
+    const int from = DimmedFrom();
+    // Typing that leaves the cut, the first paragraph shown and the number
+    // of paragraphs as they were changes no paragraph's share: each shown
+    // one still carries its format.
+    const QColor colour = DimmedColour();
+    const DimmedView view{from, firstVisibleBlock().blockNumber(), document()->blockCount(), colour.rgb()};
+    if (view == dimmedView_)
         return;
-    const QRect view = viewport()->rect();
-    QRegion region(veiled.left(), veiled.top(), view.right() + 1 - veiled.left(), veiled.height());
-    region += QRect(0, veiled.bottom() + 1, view.width(), std::max(0, view.bottom() - veiled.bottom()));
-    QPainter painter(viewport());
-    QColor veil = palette().color(QPalette::Base);
-    veil.setAlpha(128);
-    for (const QRect &part : region & event->region())
-        painter.fillRect(part, veil);
+    dimmedView_ = view;
+    // The paragraphs shown, found as Qt's own painting finds them.
+    QPointF offset = contentOffset();
+    const qreal bottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= bottom; block = block.next()) {
+        offset.ry() += blockBoundingRect(block).height();
+        // Where in the paragraph the dimmed text begins; -1 for nowhere.
+        const int position = block.position();
+        const int start = from >= 0 && position + block.length() > from ? std::max(0, from - position) : -1;
+        QTextLayout &layout = *block.layout();
+        const QList<QTextLayout::FormatRange> formats = layout.formats();
+        if (start < 0 ? formats.isEmpty()
+                      : formats.size() == 1 && formats.front().start == start
+                            && formats.front().format.foreground().color() == colour)
+            continue;
+        QList<QTextLayout::FormatRange> wanted;
+        if (start >= 0) {
+            QTextCharFormat dimmed;
+            dimmed.setForeground(colour);
+            // To the end of the paragraph, however long it grows.
+            wanted.append({start, std::numeric_limits<int>::max() / 2, dimmed});
+        }
+        layout.setFormats(wanted);
+    }
+}
+
+// Halfway between the text's colour and the field's, as the field's colour
+// laid at half strength over the text would show it.
+QColor FieldMemo::DimmedColour() const
+{
+    const QColor text = palette().color(QPalette::Text);
+    const QColor field = palette().color(QPalette::Base);
+    const auto mix = [](int over, int under) { return (over * 128 + under * 127 + 127) / 255; };
+    return QColor(mix(field.red(), text.red()), mix(field.green(), text.green()), mix(field.blue(), text.blue()));
 }
 
 // Where, in the memo's viewport, the text from `position` on begins: the
 // rest of its line from there; an empty rectangle when it lies below what
 // the memo shows, the whole viewport when above it. Worked out from the
 // block's lines, without the caret's font metrics that cursorRect() needs.
-QRect FieldMemo::VeiledFrom(int position) const
+QRect FieldMemo::PlaceFrom(int position) const
 {
     if (position < 0)
         return {};
@@ -238,14 +281,14 @@ QRect FieldMemo::VeiledFrom(int position) const
 void FieldMemo::ShowCut()
 {
     const int from = DimmedFrom();
-    // The cut's character as it stood before this change; where it or the
-    // new one stands the veil changes. Qt repaints what the change itself
-    // moved.
+    // The cut's character as it stood before this change; from where it or
+    // the new one stands the dimming changes. Qt repaints what the change
+    // itself moved.
     const bool wasDimmed = !cut_.isNull();
     if (wasDimmed != (from >= 0)) {
         viewport()->update();
     } else if (wasDimmed && cut_.position() != from) {
-        const QRect band = VeiledFrom(cut_.position()) | VeiledFrom(from);
+        const QRect band = PlaceFrom(cut_.position()) | PlaceFrom(from);
         viewport()->update(QRect(0, band.top(), viewport()->width(), band.height()));
     }
     if (from < 0) {

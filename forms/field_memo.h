@@ -6,6 +6,7 @@
 #include "short_text.h"
 #include "storable_text.h"
 
+#include <QColor>
 #include <QMargins>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -48,6 +49,7 @@ public:
     // Room between the memo's border and its text area, filled with the
     // memo's background.
     void SetTextMargins(const QMargins &margins) { setViewportMargins(margins); }
+    QMargins TextMargins() const { return viewportMargins(); }
 
 signals:
     // The text the sheet stores may have changed: it comes with every change
@@ -68,12 +70,24 @@ private:
     void Relaid();
     bool BeyondCut(int position) const;
     void ShowCut();
-    QRect VeiledFrom(int position) const;
+    void DimShownText();
+    QColor DimmedColour() const;
+    QRect PlaceFrom(int position) const;
 
     StoredMemo stored_;
     // Where the dimmed text began when it was last shown, moved along by
     // the edits since; null when nothing was dimmed.
     QTextCursor cut_;
+    // What the paragraphs shown were last given their dimming for: the cut,
+    // the first paragraph shown, the number of paragraphs and the colour.
+    struct DimmedView {
+        int from = -2;
+        int firstShown = -1;
+        int paragraphs = -1;
+        QRgb colour = 0;
+        bool operator==(const DimmedView &) const = default;
+    };
+    DimmedView dimmedView_;
     // Whether the change under way lies wholly in paragraphs after the one
     // holding the cut, and so leaves what the sheet stores as it was.
     bool beyondCut_ = false;
