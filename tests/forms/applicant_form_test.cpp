@@ -487,6 +487,28 @@ private slots:
         QCOMPARE(memo->accessibleDescription(), QString());
     }
 
+    // The same text pasted over itself makes new lines in the memo where
+    // the old ones stood: the tail past what the file keeps is still drawn
+    // dimmed.
+    void memoDimsPastedOverText()
+    {
+        kelto::FieldMemo *memo = form_->Memo1;
+        Click(memo);
+        const QString text = QStringLiteral("abcdefgh\n").repeated(26) + QStringLiteral("end");
+        Paste(memo, text);
+        memo->viewport()->grab();
+        memo->selectAll();
+        Paste(memo, text);
+        QCOMPARE(memo->toPlainText(), text);
+        const QImage shot = memo->viewport()->grab().toImage();
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        const QRect lastLine = memo->cursorRect(end);
+        const QRect tail(0, lastLine.top(), lastLine.left() - 1, lastLine.height());
+        const int tailRed = Brightest(shot, tail);
+        QVERIFY2(tailRed >= 100 && tailRed <= 150, qPrintable(QString::number(tailRed)));
+    }
+
 private:
     std::unique_ptr<kelto::Application> application_;
     std::unique_ptr<kelto::TMain_Form> form_;
