@@ -73,10 +73,23 @@ Windows::Windows(Application &application, Platform &platform, Making making)
 
 void Windows::MakeOthers()
 {
+    MakeForm();
+    MakeDialogs();
+}
+
+void Windows::MakeForm()
+{
     if (main_)
         return;
     main_ = std::make_unique<TMain_Form>(application_);
     Main_Form = main_.get();
+}
+
+void Windows::MakeDialogs()
+{
+    MakeForm();
+    if (options_)
+        return;
     // The dialogs belong to the applicant form, so that the window system
     // keeps them above it.
     options_ = std::make_unique<TOptions_Form>(application_, Main_Form);
@@ -124,14 +137,33 @@ void Windows::FinishStartUp()
     program_fonts::UseProgramFonts();
     // Loading the icon reads a PNG, which the splash can be shown without.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
-    MakeOthers();
+    MakeForm();
+    // The dialogs next, unless the user has begun by then: then they wait
+    // until the form is on the screen (ShowForm).
+    QMetaObject::invokeMethod(
+        App_Form,
+        [this] {
+            if (!formAwaited_)
+                MakeDialogs();
+        },
+        Qt::QueuedConnection);
+}
+
+void Windows::ShowForm()
+{
+    FinishStartUp();
+    if (!options_ && !formAwaited_) {
+        formAwaited_ = true;
+        new FirstPaint(Main_Form, [this] { MakeDialogs(); });
+    }
+    window::Show(Main_Form);
 }
 
 void SplashClicked()
 {
-    // A click can come before the splash was painted: the form is made now.
-    TheWindows->FinishStartUp();
-    window::Show(Main_Form);
+    // A click can come before the splash was painted: the form is made now,
+    // and the dialogs once it is up.
+    TheWindows->ShowForm();
     App_Form->hide();
 }
 
@@ -155,6 +187,8 @@ bool DialogAlreadyUp()
 
 void OptionsRequested()
 {
+    // Asked for before the form was first painted, they are made now.
+    TheWindows->MakeDialogs();
     if (DialogAlreadyUp())
         return;
     window::Disable(Main_Form);
@@ -170,6 +204,7 @@ void OptionsConfirmed()
 
 void CloseRequested()
 {
+    TheWindows->MakeDialogs();
     if (DialogAlreadyUp())
         return;
     window::Disable(Main_Form);

@@ -36,20 +36,32 @@ public:
     Windows &operator=(const Windows &) = delete;
 
     // Shows the splash. Once it has been painted the first time, the program
-    // takes its icon and the four other windows are made: nothing else keeps
-    // the splash from the screen.
+    // takes its fonts and its icon and the four other windows are made:
+    // nothing else keeps the splash from the screen.
     void ShowSplash();
 
-    // The program's icon and the four other windows, made in their fixed
-    // order; does nothing the second time.
+    // The program's fonts and icon and the applicant form, then, as a step of
+    // its own, the three dialogs in their fixed order; does nothing the
+    // second time.
     void FinishStartUp();
+
+    // Shows the applicant form, made first if need be; the dialogs not made
+    // yet are made once it is on the screen, so that the user's first click
+    // is answered before them.
+    void ShowForm();
+
+    // The three dialogs, after the applicant form; does nothing once they
+    // are made.
+    void MakeDialogs();
 
 private:
     void MakeOthers();
+    void MakeForm();
 
     Application &application_;
     Platform &platform_;
     bool finished_ = false;
+    bool formAwaited_ = false; // the dialogs wait for the form's first paint
     std::unique_ptr<TApp_Form> app_;
     std::unique_ptr<TMain_Form> main_;
     std::unique_ptr<TOptions_Form> options_;

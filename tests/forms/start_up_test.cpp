@@ -129,8 +129,9 @@ private slots:
         case Begin::Space: QTest::keyClick(App_Form->Image1, Qt::Key_Space); break;
         }
         QVERIFY(!watch.painted);
-        QVERIFY(OthersMade());
         QVERIFY(Main_Form->isVisible());
+        // The dialogs follow once the form is up.
+        QTRY_VERIFY(OthersMade());
         QVERIFY(!App_Form->isVisible());
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(Main_Form->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly).size(), 10);
