@@ -38,15 +38,13 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <valgrind/callgrind.h>
+#include <valgrind/valgrind.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-
-#include <sys/resource.h>
-#include <time.h>
 
 namespace {
 
@@ -70,11 +68,13 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() && name_ != nullptr
+        if (!painted_ && event->type() == QEvent::Paint && watched->isWidgetType() && name_ != nullptr
             && static_cast<QWidget *>(watched)->isWindow() && watched->objectName() == QLatin1String(name_)) {
             painted_ = true;
-            if (std::getenv("FIRST_SHOW_DEBUG"))
-                std::fprintf(stderr, "paint at %.3f ms\n", Elapsed());
+            // Queued from the paint, ahead of anything the program queues
+            // from it: it runs once the window is drawn and handed to the
+            // X server, before the program goes on with other work.
+            QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -84,26 +84,26 @@ public:
     {
         QElapsedTimer limit;
         limit.start();
-        while (!painted_ && limit.elapsed() < 20000)
+        while (ms_ < 0 && limit.elapsed() < 20000 * (RUNNING_ON_VALGRIND ? 50 : 1))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (!painted_)
-            return -1;
-        // The paint is flushed to the X server as it ends; one round trip
-        // makes sure the server has taken it.
-        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *x = x11->connection();
-        std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
-        const double ms = static_cast<double>(timer_.nsecsElapsed()) / 1e6;
-        CALLGRIND_STOP_INSTRUMENTATION;
-        done_ = true;
-        return ms;
+        return ms_;
     }
 
 private:
+    void Finish()
+    {
+        // One round trip makes sure the server has taken the pixels.
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *x = x11->connection();
+        std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+        ms_ = static_cast<double>(timer_.nsecsElapsed()) / 1e6;
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+
     QElapsedTimer timer_;
     const char *name_ = nullptr;
     bool painted_ = false;
-    bool done_ = false;
+    double ms_ = -1;
 };
 
 // A left click on the widget's middle, queued as the window system's would be.
@@ -118,34 +118,16 @@ void QueueClick(QWidget *widget)
     }
 }
 
-// Runs the event loop for a while, for the start-up's queued work to end.
+// Runs the event loop for a while, for the start-up's queued work to end;
+// far longer under valgrind, which runs the program tens of times slower.
 void Settle(int ms)
 {
+    if (RUNNING_ON_VALGRIND)
+        ms *= 50;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-}
-
-long Faults()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt + u.ru_majflt;
-}
-
-double UserCpu()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec * 1e3 + u.ru_utime.tv_usec / 1e3;
-}
-
-double Cpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 int Usage()
@@ -223,13 +205,8 @@ int main(int argc, char *argv[])
                 }
             }
             watch.Watch(name);
-            const double cpu0 = Cpu();
-            const double user0 = UserCpu();
-            const long faults0 = Faults();
             watch.Start();
             ask();
-            if (std::getenv("FIRST_SHOW_DEBUG"))
-                std::fprintf(stderr, "asked after %.3f ms, cpu %.3f ms, user %.3f, faults %ld\n", watch.Elapsed(), Cpu() - cpu0, UserCpu() - user0, Faults() - faults0);
             ms = watch.Wait();
         }
         qApp->removeEventFilter(&watch);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QImage>
 #include <QMetaObject>
 
 #include <functional>
@@ -56,6 +57,20 @@ private:
     std::function<void()> then_;
 };
 
+// Does ahead, while the user has not asked for it yet, what a window's first
+// showing does: its window made with the window system, and everything in it
+// drawn once (off the screen), so that the letters of its text are rendered
+// and kept. Its first showing then takes little longer than a later one.
+void PrepareShowing(QWidget *window)
+{
+    if (window->isVisible())
+        return;
+    window->winId();
+    QImage drawn(window->size() * window->devicePixelRatio(), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(window->devicePixelRatio());
+    window->render(&drawn);
+}
+
 } // namespace
 
 Windows::Windows(Application &application, Platform &platform, Making making)
@@ -98,6 +113,9 @@ void Windows::MakeDialogs()
     Save_Form = save_.get();
     info_ = std::make_unique<TInfo_Form>(Main_Form);
     Info_Form = info_.get();
+    // Then, a step each, what their first showing would otherwise do.
+    for (QWidget *dialog : std::initializer_list<QWidget *>{Options_Form, Save_Form, Info_Form})
+        QMetaObject::invokeMethod(dialog, [dialog] { PrepareShowing(dialog); }, Qt::QueuedConnection);
 }
 
 Windows::~Windows()

@@ -20,7 +20,7 @@ constexpr const char *Faces[] = {"Liberation Sans", "DejaVu Sans"};
 constexpr const char *FallbackFace = "DejaVu Sans";
 
 // fontconfig's own folder of rules, numbered by kind: 10-29 say how fonts
-// are drawn, 50-59 read the user's and the machine's own settings, 80-99
+// are drawn, 50 and 51 read the user's and the machine's own settings, 80-99
 // adjust the fonts as they are read and make up missing weights. The others
 // map families to one another and pick among installed fonts: with two faces
 // named outright they have nothing to do, and reading them would cost more
@@ -34,7 +34,7 @@ bool DrawingRule(const std::string &name)
     if (name[0] < '0' || name[0] > '9' || name[1] < '0' || name[1] > '9')
         return false;
     const int number = (name[0] - '0') * 10 + (name[1] - '0');
-    return (number >= 10 && number <= 29) || (number >= 50 && number <= 59) || number >= 80;
+    return (number >= 10 && number <= 29) || number == 50 || number == 51 || number >= 80;
 }
 
 std::string Escaped(const std::string &text)
