@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <new>
+
 namespace kelto {
 
 namespace {
@@ -35,8 +37,20 @@ QIcon GlyphIcon(SaveGlyph glyph, const QWidget *button)
 TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , application_(application)
-    , platform_(platform)
+    , folder_(platform)
 {
+    // The folder the program was started from, held from now on, so that
+    // no name changed under the program leads a save elsewhere; and the
+    // files of saves killed in an earlier run cleared from it, here rather
+    // than in the save. A folder that cannot be opened now is tried again,
+    // and reported, by the save.
+    try {
+        folder_.Open();
+        RemoveStaleTemporaryFiles(folder_);
+    } catch (const IoError &) {
+    } catch (const std::bad_alloc &) {
+    }
+
     // The system font in its bold weight, as the applicant form has it: the
     // label's place is the width of its text in it.
     QFont font = window::SystemFont();
@@ -73,7 +87,7 @@ void TSave_Form::BitBtn1Click()
     // A failure to write goes on to the general error report (the button's
     // connection); the dialog stays up so that the user can try again or
     // choose another way.
-    switch (SaveApplication(application_, platform_)) {
+    switch (SaveApplication(application_, folder_)) {
     case SaveResult::Incomplete:
         ApplicationIncomplete();
         break;
