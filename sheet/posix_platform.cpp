@@ -57,17 +57,13 @@ public:
             return errno;
         Describe(st, info);
         // faccessat() follows a link, so it is asked only about what is
-        // really there, and only where the bits alone cannot tell: for a
-        // user other than root the owner's write bit is the answer about
-        // the user's own file, apart from the file system's own refusals
+        // really there, and only where the bits alone cannot tell: a file
+        // of the user's own with its owner's write bit set may be written
+        // (root's too), apart from the file system's own refusals
         // (read-only, immutable), which the save then meets in its create
         // or rename and reports as they are.
-        if (!info.symlink) {
-            if (st.st_uid != EffectiveUser() || EffectiveUser() == 0)
-                info.writeError = ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
-            else if ((st.st_mode & S_IWUSR) == 0)
-                info.writeError = EACCES;
-        }
+        if (!info.symlink && (st.st_uid != EffectiveUser() || (st.st_mode & S_IWUSR) == 0))
+            info.writeError = ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
         return 0;
     }
 
