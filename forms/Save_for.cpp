@@ -2,6 +2,7 @@
 
 #include "application_file.h"
 #include "flow.h"
+#include "spare_descriptor.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>
@@ -86,7 +87,9 @@ void TSave_Form::BitBtn1Click()
 {
     // A failure to write is reported with what failed in the system's words;
     // the dialog stays up so that the user can try again or choose another
-    // way.
+    // way. The reserve descriptor, given up for an earlier report and not to
+    // be had again then, is taken again first where it can be.
+    spare_descriptor::Take();
     try {
         switch (SaveApplication(application_, folder_)) {
         case SaveResult::Incomplete:
