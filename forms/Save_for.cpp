@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 #include <new>
 
@@ -87,8 +88,10 @@ void TSave_Form::BitBtn1Click()
 {
     // A failure to write is reported with what failed in the system's words;
     // the dialog stays up so that the user can try again or choose another
-    // way. The reserve descriptor, given up for an earlier report and not to
+    // way. What the report needs is made ready before the save can fail,
+    // and the reserve descriptor, given up for an earlier report and not to
     // be had again then, is taken again first where it can be.
+    window::PrepareErrorReport(this);
     spare_descriptor::Take();
     try {
         switch (SaveApplication(application_, folder_)) {
@@ -122,6 +125,10 @@ void TSave_Form::showEvent(QShowEvent *event)
     if (BitBtn1->icon().isNull()) {
         for (const SaveButton &row : SaveFormButtons)
             (this->*row.control)->setIcon(GlyphIcon(row.glyph, this->*row.control));
+        // Once the dialog is on the screen, well before a hand reaches a
+        // key: what a report of a failed save needs (the save makes it
+        // ready itself if it comes first).
+        QTimer::singleShot(0, this, [this] { window::PrepareErrorReport(this); });
     }
     // Each time the dialog comes up the keyboard is on the first button in
     // tab order, "Save", whichever button had it when the dialog was left.
