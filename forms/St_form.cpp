@@ -1,5 +1,6 @@
 #include "St_form.h"
 
+#include "accessible_field.h"
 #include "accessible_window.h"
 #include "field_text.h"
 #include "flow.h"
@@ -8,7 +9,9 @@
 #include "window_layer.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QFocusEvent>
+#include <QFocusFrame>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +21,10 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,6 +103,62 @@ private:
     bool selectsOnEntry_;
 };
 
+// The mark of the field that has the keyboard: the outer two pixels of the
+// field drawn in the labels' aqua, over its black border, which stands out
+// from the blue field and from the dark picture around it alike. A field
+// without the keyboard looks as it always does. Qt's focus frame stands
+// above the field it follows, takes no input, and is no control of its own
+// for assistive technology.
+class FocusMark : public QFocusFrame {
+public:
+    using QFocusFrame::QFocusFrame;
+
+    // Marks the field, or nothing when null.
+    void Mark(QWidget *field)
+    {
+        setWidget(field);
+        if (field)
+            raise();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool handled = QFocusFrame::eventFilter(watched, event);
+        // Qt's frame goes below the field under most styles; the mark is
+        // drawn over the field's own edge.
+        if (widget() && watched == widget())
+            raise();
+        return handled;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!widget())
+            return;
+        const QRect field(widget()->mapTo(parentWidget(), QPoint(0, 0)) - pos(), widget()->size());
+        const QRegion ring = QRegion(field) - QRegion(field.adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
+        QPainter painter(this);
+        for (const QRect &part : ring)
+            painter.fillRect(part, QColor(main_form::Aqua));
+    }
+
+private:
+    static constexpr int MarkWidth = 2;
+};
+
+// What assistive technology is told of a field's limits, which the field
+// keeps by refusing what goes beyond them.
+QString LimitsDescription(int maxLength, bool upperCase)
+{
+    if (maxLength <= 0)
+        return {};
+    QString limits = QStringLiteral("At most %1 characters").arg(maxLength);
+    if (upperCase)
+        limits += QStringLiteral(", capital letters only");
+    return limits + u'.';
+}
+
 } // namespace
 
 TMain_Form::TMain_Form(Application &application, QWidget *parent)
@@ -110,6 +171,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     font.setBold(true);
     window::SetUp(this, "Main_Form", QString::fromLatin1(ProgramTitle), main_form::ClientSize, font);
     PresentAsWindow(staticMetaObject);
+    accessible::InstallInterfaces();
 
     // The picture first, so that everything else lies over it.
     for (const main_form::Label &row : main_form::Labels) {
@@ -130,6 +192,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     // The shortcut belongs to the label, so that it is dropped with the rest
     // of the form's input while the form is disabled.
     Cancle->grabShortcut(QKeySequence(main_form::CloseKey), Qt::WindowShortcut);
+    // A screen reader presses it as a button; it stays out of the Tab chain.
+    accessible::GivePressAction(Cancle, [this] { CancleClick(); }, QKeySequence(main_form::CloseKey));
 
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const main_form::Edit &row : main_form::Edits) {
@@ -139,6 +203,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
         edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
+        edit->setAccessibleDescription(LimitsDescription(row.maxLength, row.upperCase));
+        accessible::TieLabel(this->*row.label, edit);
         KeepStorable(*edit, row.upperCase);
         connect(edit, &QLineEdit::textChanged, this,
                 [this, change = row.change, entry = row.entry] { (this->*change)(entry); });
@@ -150,6 +216,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Memo1->setObjectName(QString::fromLatin1(main_form::Memo1.name));
     Memo1->setGeometry(main_form::Memo1.place);
     Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
+    accessible::TieLabel(this->*main_form::Memo1.label, Memo1);
     // Its border drawn as a plain frame, a pixel of blue either side of the
     // text area.
     Memo1->setPalette(FieldPalette(Memo1->palette()));
@@ -174,8 +241,33 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 
+    auto *mark = new FocusMark(this);
+    connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget *, QWidget *now) {
+        const bool field = now && now->window() == this
+                           && (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now));
+        mark->Mark(field ? now : nullptr);
+    });
+
+    // While a dialog is up, the controls say that they take no input.
+    accessible::TellWhenBlocked(this);
+
     // The keyboard is in the first field when the form first becomes active.
     Edit0->setFocus(Qt::OtherFocusReason);
+}
+
+QString TMain_Form::FirstEmptyField() const
+{
+    // In the order Tab goes through the fields.
+    std::vector<std::tuple<int, int, const QWidget *>> fields; // tab order, entry, field
+    for (const main_form::Edit &row : main_form::Edits)
+        fields.emplace_back(row.tabOrder, row.entry, this->*row.control);
+    fields.emplace_back(main_form::Memo1.tabOrder, main_form::Memo1.entry, Memo1);
+    std::sort(fields.begin(), fields.end());
+    for (const auto &[tabOrder, entry, field] : fields) {
+        if (application_.Sheet(entry).Value.empty())
+            return field->accessibleName();
+    }
+    return {};
 }
 
 void TMain_Form::StoreEdit(const QLineEdit &edit, int entry)

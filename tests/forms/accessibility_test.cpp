@@ -111,7 +111,8 @@ void AccessibilityTest::controls_data()
     row("Main_Form", "", QAccessible::Window, title);
     row("Main_Form", "Image1", QAccessible::Graphic, "", "Background picture: dark blue fading to purple");
     row("Main_Form", "Label1", QAccessible::StaticText, "Two Letter Abv: ");
-    row("Main_Form", "Edit0", QAccessible::EditableText, "Two Letter Abv", "", true);
+    row("Main_Form", "Edit0", QAccessible::EditableText, "Two Letter Abv", "At most 2 characters, capital letters only.",
+        true);
     row("Main_Form", "Label6", QAccessible::StaticText, "Handle: ");
     row("Main_Form", "Edit1", QAccessible::EditableText, "Handle", "", true);
     row("Main_Form", "Label2", QAccessible::StaticText, "Name: ");
@@ -120,8 +121,8 @@ void AccessibilityTest::controls_data()
     row("Main_Form", "Edit3", QAccessible::EditableText, "Address", "", true);
     row("Main_Form", "Label4", QAccessible::StaticText, "City/State/Zip: ");
     row("Main_Form", "Edit4", QAccessible::EditableText, "City", "", true);
-    row("Main_Form", "Edit5", QAccessible::EditableText, "State", "", true);
-    row("Main_Form", "Edit6", QAccessible::EditableText, "Zip", "", true);
+    row("Main_Form", "Edit5", QAccessible::EditableText, "State", "At most 2 characters, capital letters only.", true);
+    row("Main_Form", "Edit6", QAccessible::EditableText, "Zip", "At most 5 characters.", true);
     row("Main_Form", "Label5", QAccessible::StaticText, "Phone  (Voice/Data): ");
     row("Main_Form", "Edit7", QAccessible::EditableText, "Voice Phone", "", true);
     row("Main_Form", "Edit8", QAccessible::EditableText, "Data Phone", "", true);
