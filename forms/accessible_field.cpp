@@ -1,7 +1,7 @@
 #include "accessible_field.h"
 
 #include "accessible_text.h"
-#include "window_layer.h"
+#include "window_modality.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -133,6 +133,13 @@ public:
             return Text();
         return QAccessibleWidget::text(t);
     }
+
+    // A field is read as a whole: the memo's viewport and scroll bars are
+    // no controls of their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
     QAccessible::State state() const override
     {
@@ -798,11 +805,14 @@ QAccessibleInterface *ProgramInterface(const QString &className, QObject *object
         return new MemoInterface(static_cast<QPlainTextEdit *>(object));
     if (className == QLatin1String("QTabBar"))
         return new TabStripInterface(static_cast<QTabBar *>(object));
-    // Labels and buttons only where the program told more of them.
-    const bool told = FindExtra(object) || BlockableControls().contains(object);
-    if (told && className == QLatin1String("QLabel"))
+    // The labels and buttons of the program's own windows, whatever the
+    // program tells of them later: Qt makes a control's interface as soon as
+    // anything about the control changes, and keeps it.
+    const bool ours = QByteArray(static_cast<QWidget *>(object)->window()->metaObject()->className())
+                          .startsWith("kelto::");
+    if (ours && className == QLatin1String("QLabel"))
         return new LabelInterface(static_cast<QLabel *>(object));
-    if (told && className == QLatin1String("QPushButton"))
+    if (ours && className == QLatin1String("QPushButton"))
         return new ButtonInterface(static_cast<QPushButton *>(object));
     return nullptr;
 }
