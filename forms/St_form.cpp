@@ -106,9 +106,10 @@ private:
 // The mark of the field that has the keyboard: the outer two pixels of the
 // field drawn in the labels' aqua, over its black border, which stands out
 // from the blue field and from the dark picture around it alike. A field
-// without the keyboard looks as it always does. Qt's focus frame stands
-// above the field it follows, takes no input, and is no control of its own
-// for assistive technology.
+// without the keyboard looks as it always does. The mark is a focus frame,
+// so that it is no control of its own for assistive technology; it is laid
+// over the field here (the fields never move), takes no input and is
+// transparent but for the mark.
 class FocusMark : public QFocusFrame {
 public:
     using QFocusFrame::QFocusFrame;
@@ -116,28 +117,19 @@ public:
     // Marks the field, or nothing when null.
     void Mark(QWidget *field)
     {
-        setWidget(field);
-        if (field)
-            raise();
+        if (!field) {
+            hide();
+            return;
+        }
+        setGeometry(QRect(field->mapTo(parentWidget(), QPoint(0, 0)), field->size()));
+        raise();
+        show();
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const bool handled = QFocusFrame::eventFilter(watched, event);
-        // Qt's frame goes below the field under most styles; the mark is
-        // drawn over the field's own edge.
-        if (widget() && watched == widget())
-            raise();
-        return handled;
-    }
-
     void paintEvent(QPaintEvent *) override
     {
-        if (!widget())
-            return;
-        const QRect field(widget()->mapTo(parentWidget(), QPoint(0, 0)) - pos(), widget()->size());
-        const QRegion ring = QRegion(field) - QRegion(field.adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
+        const QRegion ring = QRegion(rect()) - QRegion(rect().adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
         QPainter painter(this);
         for (const QRect &part : ring)
             painter.fillRect(part, QColor(main_form::Aqua));
@@ -242,6 +234,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 
     auto *mark = new FocusMark(this);
+    mark->hide();
     connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget *, QWidget *now) {
         const bool field = now && now->window() == this
                            && (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now));
