@@ -24,7 +24,6 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -250,16 +249,13 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
 
 QString TMain_Form::FirstEmptyField() const
 {
-    // In the order Tab goes through the fields.
-    std::vector<std::tuple<int, int, const QWidget *>> fields; // tab order, entry, field
-    for (const main_form::Edit &row : main_form::Edits)
-        fields.emplace_back(row.tabOrder, row.entry, this->*row.control);
-    fields.emplace_back(main_form::Memo1.tabOrder, main_form::Memo1.entry, Memo1);
-    std::sort(fields.begin(), fields.end());
-    for (const auto &[tabOrder, entry, field] : fields) {
-        if (application_.Sheet(entry).Value.empty())
-            return field->accessibleName();
+    // The edits' rows stand in tab order; the memo comes last.
+    for (const main_form::Edit &row : main_form::Edits) {
+        if (application_.Sheet(row.entry).Value.empty())
+            return (this->*row.control)->accessibleName();
     }
+    if (application_.Sheet(main_form::Memo1.entry).Value.empty())
+        return Memo1->accessibleName();
     return {};
 }
 

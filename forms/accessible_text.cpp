@@ -85,13 +85,11 @@ Span ItemAt(QStringView text, int offset, const std::vector<int> &starts)
     const int length = static_cast<int>(text.size());
     if (offset < 0 || offset > length)
         return {};
-    // The last start at or before the offset; at the end of the text, the
-    // piece that ends there, unless an empty one stands there.
+    // From the last start at or before the offset to the next start: at the
+    // end of the text, the piece that ends there, or the empty one that
+    // starts there.
     const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-    const int start = *(after - 1);
-    if (start == length)
-        return {length, length};
-    return {start, after == starts.end() ? length : *after};
+    return {*(after - 1), after == starts.end() ? length : *after};
 }
 
 } // namespace

@@ -501,8 +501,8 @@ void AccessibilityTest::editedThroughScreenReader()
 void AccessibilityTest::noticeNamesFirstEmptyField()
 {
     kelto::window::Show(kelto::Main_Form);
-    for (int entry = 1; entry <= 11; ++entry) {
-        if (entry != 2 && entry != 10)
+    for (int entry = 1; entry <= 9; ++entry) {
+        if (entry != 2)
             program_->application.SetApplicantField(entry, "a");
     }
     QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(kelto::Info_Form);
@@ -512,8 +512,17 @@ void AccessibilityTest::noticeNamesFirstEmptyField()
     QCOMPARE(kelto::Info_Form->Label1->text(), QStringLiteral("please fill out ALL fields"));
     QCOMPARE(notice->text(QAccessible::Description), QStringLiteral("please fill out ALL fields. Empty: Handle."));
 
+    // The Internet address (entry 11) stands above the memo (entry 10).
     kelto::Info_Form->Button1->click();
     program_->application.SetApplicantField(2, "Night Owl");
+    kelto::CloseRequested();
+    kelto::Save_Form->BitBtn1->click();
+    QVERIFY(kelto::Info_Form->isVisible());
+    QCOMPARE(notice->text(QAccessible::Description),
+             QStringLiteral("please fill out ALL fields. Empty: I-Net Address."));
+
+    kelto::Info_Form->Button1->click();
+    program_->application.SetApplicantField(11, "me@example.org");
     kelto::CloseRequested();
     kelto::Save_Form->BitBtn1->click();
     QVERIFY(kelto::Info_Form->isVisible());

@@ -149,6 +149,9 @@ void AccessibleTextTest::pieces_data()
     QTest::newRow("sentences over paragraphs") << QStringLiteral("One. Two\nThree")
                                                << int(QAccessible::SentenceBoundary) << oneLine
                                                << Pieces{{0, 5}, {5, 9}, {9, 14}};
+    QTest::newRow("a sentence ending its paragraph") << QStringLiteral("Stop. \nGo")
+                                                     << int(QAccessible::SentenceBoundary) << oneLine
+                                                     << Pieces{{0, 7}, {7, 9}};
     QTest::newRow("paragraphs") << QStringLiteral("Night Owl\nsecond line\n") << int(QAccessible::ParagraphBoundary)
                                 << oneLine << Pieces{{0, 10}, {10, 22}, {22, 22}};
     QTest::newRow("paragraphs, CR LF") << QStringLiteral("ab\r\ncd") << int(QAccessible::ParagraphBoundary)
