@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QAccessible>
 #include <QFocusEvent>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
@@ -235,11 +236,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override
     {
         QTabBar::focusInEvent(event);
-        if (QAccessible::isActive() && currentIndex() >= 0) {
-            QAccessibleEvent focus(this, QAccessible::Focus);
-            focus.setChild(currentIndex());
-            QAccessible::updateAccessibility(&focus);
-        }
+        // After Qt has told that the strip has the focus, which it does once
+        // the strip has taken it.
+        QMetaObject::invokeMethod(this, [this] {
+            if (QAccessible::isActive() && hasFocus() && currentIndex() >= 0) {
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentIndex());
+                QAccessible::updateAccessibility(&focus);
+            }
+        }, Qt::QueuedConnection);
     }
 
 private:

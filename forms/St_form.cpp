@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -129,16 +130,23 @@ private:
     static constexpr int MarkWidth = 2;
 };
 
-// What assistive technology is told of a field's limits, which the field
-// keeps by refusing what goes beyond them.
-QString LimitsDescription(int maxLength, bool upperCase)
+// What assistive technology is told of a field beyond its label: its own
+// name where its label names more than one field (screen readers speak the
+// label in place of the name, and "City/State/Zip: " would sound alike for
+// three fields), and the limits that the field keeps by refusing what goes
+// beyond them.
+QString FieldDescription(const main_form::Edit &row)
 {
-    if (maxLength <= 0)
-        return {};
-    QString limits = QStringLiteral("At most %1 characters").arg(maxLength);
-    if (upperCase)
-        limits += QStringLiteral(", capital letters only");
-    return limits + u'.';
+    QStringList parts;
+    const auto sharing = std::count_if(main_form::Edits.begin(), main_form::Edits.end(),
+                                       [&row](const main_form::Edit &other) { return other.label == row.label; });
+    if (sharing > 1)
+        parts << QString::fromLatin1(row.accessibleName) + u'.';
+    if (row.maxLength > 0)
+        parts << QStringLiteral("At most %1 characters%2.")
+                     .arg(row.maxLength)
+                     .arg(row.upperCase ? QStringLiteral(", capital letters only") : QString());
+    return parts.join(u' ');
 }
 
 } // namespace
@@ -185,7 +193,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
         edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
-        edit->setAccessibleDescription(LimitsDescription(row.maxLength, row.upperCase));
+        edit->setAccessibleDescription(FieldDescription(row));
         accessible::TieLabel(this->*row.label, edit);
         KeepStorable(*edit, row.upperCase);
         connect(edit, &QLineEdit::textChanged, this,

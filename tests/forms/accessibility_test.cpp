@@ -138,12 +138,13 @@ void AccessibilityTest::controls_data()
     row("Main_Form", "Label3", QAccessible::StaticText, "Address: ");
     row("Main_Form", "Edit3", QAccessible::EditableText, "Address", "", true);
     row("Main_Form", "Label4", QAccessible::StaticText, "City/State/Zip: ");
-    row("Main_Form", "Edit4", QAccessible::EditableText, "City", "", true);
-    row("Main_Form", "Edit5", QAccessible::EditableText, "State", "At most 2 characters, capital letters only.", true);
-    row("Main_Form", "Edit6", QAccessible::EditableText, "Zip", "At most 5 characters.", true);
+    row("Main_Form", "Edit4", QAccessible::EditableText, "City", "City.", true);
+    row("Main_Form", "Edit5", QAccessible::EditableText, "State", "State. At most 2 characters, capital letters only.",
+        true);
+    row("Main_Form", "Edit6", QAccessible::EditableText, "Zip", "Zip. At most 5 characters.", true);
     row("Main_Form", "Label5", QAccessible::StaticText, "Phone  (Voice/Data): ");
-    row("Main_Form", "Edit7", QAccessible::EditableText, "Voice Phone", "", true);
-    row("Main_Form", "Edit8", QAccessible::EditableText, "Data Phone", "", true);
+    row("Main_Form", "Edit7", QAccessible::EditableText, "Voice Phone", "Voice Phone.", true);
+    row("Main_Form", "Edit8", QAccessible::EditableText, "Data Phone", "Data Phone.", true);
     row("Main_Form", "Label9", QAccessible::StaticText, "I-Net Address: ");
     row("Main_Form", "Edit9", QAccessible::EditableText, "I-Net Address", "", true);
     row("Main_Form", "Label8", QAccessible::StaticText, "Why r u special: ");
