@@ -70,16 +70,20 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
 
 void TSave_Form::BitBtn1Click()
 {
-    // A failure to write goes on to the general error report (the button's
-    // connection); the dialog stays up so that the user can try again or
-    // choose another way.
-    switch (SaveApplication(application_, platform_)) {
-    case SaveResult::Incomplete:
-        ApplicationIncomplete();
-        break;
-    case SaveResult::Saved:
-        ApplicationSaved();
-        break;
+    // A failure to write is reported with what failed in the system's words;
+    // the dialog stays up so that the user can try again or choose another
+    // way.
+    try {
+        switch (SaveApplication(application_, platform_)) {
+        case SaveResult::Incomplete:
+            ApplicationIncomplete();
+            break;
+        case SaveResult::Saved:
+            ApplicationSaved();
+            break;
+        }
+    } catch (const IoError &error) {
+        window::ReportError(this, QString::fromUtf8(error.what()), QString::fromLocal8Bit(error.detail()));
     }
 }
 

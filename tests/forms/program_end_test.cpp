@@ -7,16 +7,13 @@
 #include "Save_for.h"
 #include "flow.h"
 #include "forwarding_platform.h"
+#include "program.h"
 #include "sheet.h"
-#include "signals.h"
-#include "splash.h"
 #include "test_support.h"
-#include "window_layer.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -80,9 +77,9 @@ private:
     bool sent_ = false;
 };
 
-// The program, as its start-up runs it, with the windows on the test
-// folder's platform.
-int RunProgram(int argc, char **argv, int signal, Step step, const std::string &folder)
+// The program as main() runs it, with the windows on the test folder's
+// platform and the user's first steps taken once the splash is up.
+int RunChild(int argc, char **argv, int signal, Step step, const std::string &folder)
 {
     if (step == Step::UnreadableFolder && ::geteuid() == 0) {
         const passwd *nobody = ::getpwnam("nobody");
@@ -90,27 +87,18 @@ int RunProgram(int argc, char **argv, int signal, Step step, const std::string &
             ::setuid(nobody->pw_uid) != 0)
             return 70;
     }
-    KeltoApplication app(argc, argv);
-    EndOnTerminatingSignals();
     Application application = CompleteApplication();
     SignallingPlatform platform(folder, signal, step == Step::FailedSave);
-    int status;
-    {
-        Windows windows(application, platform);
-        window::Show(App_Form);
-        QTimer::singleShot(0, App_Form, [step] {
-            SplashClicked();
-            if (step == Step::Idle) {
-                std::fputs("ready\n", stdout);
-                std::fflush(stdout);
-                return;
-            }
-            CloseRequested();
-            Save_Form->BitBtn1->click();
-        });
-        status = app.exec();
-    }
-    return status;
+    return RunProgram(argc, argv, application, platform, [step] {
+        SplashClicked();
+        if (step == Step::Idle) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+            return;
+        }
+        CloseRequested();
+        Save_Form->BitBtn1->click();
+    });
 }
 
 // How the child program ended.
@@ -249,9 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EachSignalTest,
 int main(int argc, char **argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--program") == 0) {
-        int programArgc = 1;
-        return kelto::RunProgram(programArgc, argv, std::atoi(argv[2]), static_cast<kelto::Step>(std::atoi(argv[3])),
-                                 argv[4]);
+        return kelto::RunChild(argc, argv, std::atoi(argv[2]), static_cast<kelto::Step>(std::atoi(argv[3])),
+                               argv[4]);
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,105 @@
+#include "error_report.h"
+
+#include "program_title.h"
+#include "spare_descriptor.h"
+#include "window_manager_hints.h"
+#include "window_placement.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QSpacerItem>
+
+#include <algorithm>
+#include <optional>
+
+namespace kelto::window {
+
+namespace {
+
+using placement::CentredOver;
+using placement::ScreenOf;
+
+// The error report: placed over the window it reports from once its size is
+// known, which a message box settles only as it is shown.
+class ErrorBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    bool frameKnown = false; // from the window manager, before it was shown
+
+    // Where its outer frame is centred, for a frame of that size.
+    QPoint centredFrame(QSize outer) const
+    {
+        const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
+                                          : ScreenOf(this)->availableGeometry();
+        return CentredOver(over, outer, ScreenOf(this)->availableGeometry());
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const std::optional<QMargins> frame = window_manager::FrameExtents(this);
+        frameKnown = frame.has_value();
+        const QMargins known = frame.value_or(QMargins());
+        placement::MoveFrameTo(this, centredFrame(size().grownBy(known)), known);
+    }
+};
+
+// Room beside the caption's text for what a window manager draws in the
+// caption bar: the window's icon and its buttons.
+constexpr int CaptionBarRoom = 160;
+// The stop icon and the margins left of the line under the message.
+constexpr int DetailIndent = 80;
+
+} // namespace
+
+void ReportError(QWidget *from, const QString &message, const QString &detail)
+{
+    QWidget *owner = from ? from->window() : QApplication::activeWindow();
+    auto *box = new ErrorBox(QMessageBox::Critical, QString::fromLatin1(ProgramTitle).left(63),
+                             message + QLatin1Char('.'), QMessageBox::Ok, owner);
+    box->setObjectName(QStringLiteral("ErrorReport"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(detail);
+    // The box is as wide as its caption needs, so that the window manager
+    // shows all of the title, and as the line under the message, so that it
+    // stays one line where the screen has room for it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        QFont caption = box->font();
+        caption.setBold(true);
+        const int room = ScreenOf(box)->availableGeometry().width() * 3 / 4;
+        const int width = std::max(QFontMetrics(caption).horizontalAdvance(box->windowTitle()) + CaptionBarRoom,
+                                   std::min(QFontMetrics(box->font()).horizontalAdvance(detail) + DetailIndent, room));
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    // The box belongs to the window it reports from and is modal to it (and
+    // so to that window's own owner): it is no window of its own in the task
+    // list, and nothing else takes input while it is up.
+    box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    if (owner)
+        window_manager::KeepOutOfTaskList(box);
+    // Without a window manager to do it, nothing would give the keyboard
+    // back to the window reported from once the box is answered.
+    QPointer<QWidget> back = owner;
+    QObject::connect(box, &QMessageBox::finished, qApp, [back] {
+        spare_descriptor::Take();
+        if (back && back->isVisible())
+            back->activateWindow();
+    });
+    // The box is drawn even when the error was that no descriptor was left.
+    spare_descriptor::Release();
+    box->show();
+    // With the frame not known beforehand, by Qt's own measure once shown.
+    if (const QPoint centred = box->centredFrame(box->frameGeometry().size());
+        !box->frameKnown && box->frameGeometry().topLeft() != centred)
+        box->move(centred);
+    box->raise();
+    box->activateWindow();
+}
+
+} // namespace kelto::window

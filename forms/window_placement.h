@@ -1,0 +1,34 @@
+#pragma once
+
+// Where the program's windows stand on the screen: each centred by its outer
+// frame, the window manager's frame counted where it is known.
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QScreen;
+class QWidget;
+
+namespace kelto::placement {
+
+// The screen the window is on, or the primary screen.
+QScreen *ScreenOf(const QWidget *window);
+
+// Where the outer frame of the given size stands centred over the area
+// (half the difference, rounded down), yet wholly on the screen where it
+// fits, and at the screen's left or top edge where it does not. Centred over
+// the screen itself, this places every window on its first showing.
+QPoint CentredOver(const QRect &area, QSize outer, const QRect &screen);
+
+// Moves the window, not shown yet, so that its outer frame stands at
+// `frameTopLeft`.
+void MoveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &frame);
+
+// Shows the window. The first time, it is placed in the centre of its
+// screen, its outer frame counted; after that it comes back where it was
+// last.
+void ShowInPlace(QWidget *window);
+
+} // namespace kelto::placement
