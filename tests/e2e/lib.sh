@@ -16,6 +16,10 @@
 # "mutter", "kwin_x11"), empty on the bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# The screen's size in pixels, WIDTHxHEIGHT.
+E2E_SCREEN=${E2E_SCREEN:-1024x768}
+E2E_SCREEN_WIDTH=${E2E_SCREEN%x*}
+E2E_SCREEN_HEIGHT=${E2E_SCREEN#*x}
 E2E_LIB_DIR=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 TITLE="Kelto Application Generator"
 
@@ -62,7 +66,7 @@ e2e_value()
 e2e_start_x()
 {
   local fifo_dir; fifo_dir=$(mktemp -d)
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local waited=0
   while [ ! -s "$fifo_dir/display" ]; do
@@ -412,12 +416,12 @@ e2e_frame()
   read -r FX FY FW FH <<<"$frame"
 }
 
-# Checks that window W's outer frame stands in the centre of the 1024 x 768
-# screen, half the difference rounded down, within 1 pixel.
+# Checks that window W's outer frame stands in the centre of the screen,
+# half the difference rounded down, within 1 pixel.
 e2e_expect_frame_centred()
 {
   e2e_frame "$1"
-  local x=$(((1024 - FW) / 2)) y=$(((768 - FH) / 2))
+  local x=$(((E2E_SCREEN_WIDTH - FW) / 2)) y=$(((E2E_SCREEN_HEIGHT - FH) / 2))
   [ $((FX - x)) -ge -1 ] && [ $((FX - x)) -le 1 ] && [ $((FY - y)) -ge -1 ] && [ $((FY - y)) -le 1 ] ||
     e2e_fail "window $1: frame $FW x $FH at $FX,$FY, centred it stands at $x,$y"
 }
