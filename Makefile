@@ -1,21 +1,44 @@
-# Two commands do all the set-up on a fresh Debian 12 machine:
+# Two commands do all the set-up on a fresh Debian 12 or 13 machine:
 #   make run    installs what is missing, builds and starts the program
 #               (in a graphical session)
 #   make test   installs what is missing, builds and runs every test
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# make test ASAN=no runs the tests of build/ alone, not those of build-asan/.
+ASAN     ?= yes
 
-# Debian packages the build, the program and the tests need.
-PACKAGES := cmake make g++ pkg-config \
-            qt6-base-dev qt6-wayland libxcb1-dev libgtest-dev \
-            fonts-liberation2 \
-            xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev openbox \
-            desktop-file-utils appstream file \
-            at-spi2-core python3-pyatspi dbus \
-            libbenchmark-dev
+# What a newcomer reads is the packages, the build and the test summary:
+# not a line each time make goes into a folder of the build.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run install clean sanitize fuzz bench
+# The Debian packages, one list for each need; make run installs the first
+# alone, make test all three.
+# Building and running the program:
+RUN_PACKAGES  := cmake make g++ pkg-config \
+                 qt6-base-dev qt6-wayland libx11-dev libxcb1-dev \
+                 fonts-liberation2
+# What the tests add: the test framework, the X server and window manager of
+# the end-to-end tests with what drives and reads them, the screen reader's
+# side of accessibility, the install checks.
+TEST_PACKAGES := libgtest-dev \
+                 xvfb xauth xdotool x11-utils \
+                 openbox \
+                 at-spi2-core python3-pyatspi dbus \
+                 desktop-file-utils appstream file
+# What the benchmarks add.
+BENCH_PACKAGES := libbenchmark-dev libxdamage-dev
+# What make test-debian13 adds: the tool that makes the Debian 13 root.
+DEBIAN13_PACKAGES := debootstrap
+
+PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES)
+# The build folder of make run alone is configured without the tests, whose
+# packages it has not installed; make test turns them on in it.
+TESTS := ON
+run: PACKAGES := $(RUN_PACKAGES)
+run: TESTS := OFF
+
+.PHONY: all deps configure build test run install clean sanitize fuzz bench test-debian13
 
 all: build
 
@@ -41,14 +64,25 @@ deps:
 	$$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing
 
 configure: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD)
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(BUILD) -DKELTO_TESTS=$(TESTS); \
+	elif [ $(TESTS) = ON ] && ! grep -qx 'KELTO_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -DKELTO_TESTS=ON; \
+	fi
+
+# Qt's tools that the build runs (rcc, the splash picture's decoder) warn
+# of a locale that is not UTF-8, as a fresh system with no LANG has: the
+# build gives them C.UTF-8 then.
+BUILD_ENV := $(if $(filter UTF-8,$(shell locale charmap 2>/dev/null)),,env LC_ALL=C.UTF-8)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(BUILD_ENV) cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory sanitize
+ifneq ($(ASAN),no)
+	$(MAKE) sanitize
+endif
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in a folder of its own: any report of either fails the run. The leak
@@ -58,8 +92,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
                  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 sanitize: deps
-	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DKELTO_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DKELTO_SANITIZE=ON -DKELTO_TESTS=ON
+	$(BUILD_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # Fuzzing with libFuzzer (clang, only here), in a folder of its own: each
@@ -71,7 +105,7 @@ FUZZ_SECONDS  ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_TARGETS  := sheet_sequence file_name
 fuzz:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	@$(MAKE) deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || \
 	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DKELTO_FUZZ=ON -DKELTO_WITH_WINDOWS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
@@ -95,7 +129,7 @@ bench: build
 # The program alone is built; it needs a graphical session (DISPLAY or
 # WAYLAND_DISPLAY) and says so without one.
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target kelto
+	$(BUILD_ENV) cmake --build $(BUILD) -j $(JOBS) --target kelto
 	./$(BUILD)/kelto
 
 # Installs for one user by default; the program writes its application file
@@ -103,6 +137,13 @@ run: configure
 PREFIX ?= $(HOME)/.local
 install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# make test as a new user on Debian 13 does it, in a fresh minimal root of
+# that release (.ci/debian13, which says more), the plain build's tests.
+# Needs root.
+test-debian13:
+	@$(MAKE) deps PACKAGES="$(DEBIAN13_PACKAGES)"
+	.ci/debian13
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

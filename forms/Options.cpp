@@ -1,8 +1,10 @@
 #include "Options.h"
 
-#include "field_text.h"
+#include "accessible_window.h"
+#include "field_memo.h"
 #include "flow.h"
 #include "sheet.h"
+#include "storable_edit.h"
 #include "window_layer.h"
 
 #include <QCheckBox>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <string_view>
 
 namespace kelto {
 
@@ -48,34 +51,35 @@ constexpr QRect At(int left, int top)
 
 // Places inside each page's group box. On Distro the edits are listed in the
 // order Tab visits them, which is not top to bottom: "bbs theme" (Edit8)
-// comes before "years op" (Edit9).
+// comes before "years op" (Edit9). A check box's caption is its slot's
+// (OptionCaption): one text, shown and written to the file.
 constexpr OptionControl Controls[] = {
     {"Label1", Art, Kind::Label, "Text Based", At(48, 24), 0, nullptr, nullptr},
-    {"CheckBox1", Art, Kind::CheckBox, "ASCII", Box(24, 40), 1, &Form::CheckBox1Click, nullptr},
-    {"CheckBox2", Art, Kind::CheckBox, "ANSI", Box(24, 56), 2, &Form::CheckBox2Click, nullptr},
+    {"CheckBox1", Art, Kind::CheckBox, nullptr, Box(24, 40), 1, &Form::CheckBox1Click, nullptr},
+    {"CheckBox2", Art, Kind::CheckBox, nullptr, Box(24, 56), 2, &Form::CheckBox2Click, nullptr},
     {"Label2", Art, Kind::Label, "Graphic Based", At(48, 80), 0, nullptr, nullptr},
-    {"CheckBox3", Art, Kind::CheckBox, "SVGA 256c", Box(24, 96), 3, &Form::CheckBox3Click, nullptr},
-    {"CheckBox4", Art, Kind::CheckBox, "SVGA Direct/True Color", {24, 112, 161, 17}, 4, &Form::CheckBox4Click, nullptr},
-    {"CheckBox5", Art, Kind::CheckBox, "Animation", Box(24, 128), 5, &Form::CheckBox5Click, nullptr},
+    {"CheckBox3", Art, Kind::CheckBox, nullptr, Box(24, 96), 3, &Form::CheckBox3Click, nullptr},
+    {"CheckBox4", Art, Kind::CheckBox, nullptr, {24, 112, 161, 17}, 4, &Form::CheckBox4Click, nullptr},
+    {"CheckBox5", Art, Kind::CheckBox, nullptr, Box(24, 128), 5, &Form::CheckBox5Click, nullptr},
 
-    {"CheckBox6", Music, Kind::CheckBox, "MIDI/CMF", Box(24, 40), 6, &Form::CheckBox6Click, nullptr},
-    {"CheckBox7", Music, Kind::CheckBox, "MOD", Box(24, 56), 7, &Form::CheckBox7Click, nullptr},
-    {"CheckBox8", Music, Kind::CheckBox, "WAV/VOC", Box(24, 72), 8, &Form::CheckBox8Click, nullptr},
+    {"CheckBox6", Music, Kind::CheckBox, nullptr, Box(24, 40), 6, &Form::CheckBox6Click, nullptr},
+    {"CheckBox7", Music, Kind::CheckBox, nullptr, Box(24, 56), 7, &Form::CheckBox7Click, nullptr},
+    {"CheckBox8", Music, Kind::CheckBox, nullptr, Box(24, 72), 8, &Form::CheckBox8Click, nullptr},
 
-    {"CheckBox9", Lit, Kind::CheckBox, "Poetry", Box(24, 40), 9, &Form::CheckBox9Click, nullptr},
-    {"CheckBox10", Lit, Kind::CheckBox, "Short Story", Box(24, 56), 10, &Form::CheckBox10Click, nullptr},
+    {"CheckBox9", Lit, Kind::CheckBox, nullptr, Box(24, 40), 9, &Form::CheckBox9Click, nullptr},
+    {"CheckBox10", Lit, Kind::CheckBox, nullptr, Box(24, 56), 10, &Form::CheckBox10Click, nullptr},
 
     {"Label3", Coding, Kind::Label, "Type", At(40, 32), 0, nullptr, nullptr},
-    {"CheckBox11", Coding, Kind::CheckBox, "Graphics", Box(24, 48), 11, &Form::CheckBox11Click, nullptr},
-    {"CheckBox19", Coding, Kind::CheckBox, "Games", Box(24, 64), 12, &Form::CheckBox19Click, nullptr},
-    {"CheckBox20", Coding, Kind::CheckBox, "Demos", Box(24, 80), 13, &Form::CheckBox20Click, nullptr},
+    {"CheckBox11", Coding, Kind::CheckBox, nullptr, Box(24, 48), 11, &Form::CheckBox11Click, nullptr},
+    {"CheckBox19", Coding, Kind::CheckBox, nullptr, Box(24, 64), 12, &Form::CheckBox19Click, nullptr},
+    {"CheckBox20", Coding, Kind::CheckBox, nullptr, Box(24, 80), 13, &Form::CheckBox20Click, nullptr},
     {"Label4", Coding, Kind::Label, "Source", At(48, 100), 0, nullptr, nullptr},
-    {"CheckBox21", Coding, Kind::CheckBox, "Pascal", Box(24, 112), 14, &Form::CheckBox21Click, nullptr},
-    {"CheckBox22", Coding, Kind::CheckBox, "C/C++", Box(24, 128), 15, &Form::CheckBox22Click, nullptr},
+    {"CheckBox21", Coding, Kind::CheckBox, nullptr, Box(24, 112), 14, &Form::CheckBox21Click, nullptr},
+    {"CheckBox22", Coding, Kind::CheckBox, nullptr, Box(24, 128), 15, &Form::CheckBox22Click, nullptr},
     {"Label5", Coding, Kind::Label, "Platform", At(136, 36), 0, nullptr, nullptr},
-    {"CheckBox23", Coding, Kind::CheckBox, "DOS", Box(120, 48), 16, &Form::CheckBox23Click, nullptr},
-    {"CheckBox24", Coding, Kind::CheckBox, "Win 3.1", Box(120, 64), 17, &Form::CheckBox24Click, nullptr},
-    {"CheckBox25", Coding, Kind::CheckBox, "Win 95/nt", Box(120, 80), 18, &Form::CheckBox25Click, nullptr},
+    {"CheckBox23", Coding, Kind::CheckBox, nullptr, Box(120, 48), 16, &Form::CheckBox23Click, nullptr},
+    {"CheckBox24", Coding, Kind::CheckBox, nullptr, Box(120, 64), 17, &Form::CheckBox24Click, nullptr},
+    {"CheckBox25", Coding, Kind::CheckBox, nullptr, Box(120, 80), 18, &Form::CheckBox25Click, nullptr},
 
     {"Label6", Distro, Kind::RightLabel, "bbs name: ", {34, 28, 63, 13}, 0, nullptr, nullptr},
     {"Edit6", Distro, Kind::Edit, "", {96, 29, 177, 20}, 19, &Form::Edit6Change, "bbs name"},
@@ -148,6 +152,10 @@ protected:
                              caption, QPalette::ButtonText);
     }
 
+    // Enter presses the button only while it has the focus. Qt's autoDefault
+    // would do that too, but it also makes the button the dialog's default
+    // from its first focus on, so that Enter in an edit or on a check box
+    // would press OK as well: this dialog has no default button.
     void keyPressEvent(QKeyEvent *event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -213,6 +221,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     }
 
     ButtonPanel = new QFrame(this);
+    PresentAsPanel(ButtonPanel);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
     ButtonPanel->setFrameShape(QFrame::NoFrame);
     ButtonPanel->setGeometry(ButtonPanelPlace);
@@ -220,7 +229,9 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     OKBtn = new GlyphButton(OkGlyph(), QStringLiteral("OK"), OKGlyphMargin, ButtonPanel);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(OKBtnPlace);
-    connect(OKBtn, &QPushButton::clicked, this, &TOptions_Form::OKBtnClick);
+    // OK gives the applicant form the focus, which fails on a form that is
+    // hidden or still disabled: reported from here, like any handler's error.
+    connect(OKBtn, &QPushButton::clicked, this, [this] { window::RunHandler(this, [this] { OKBtnClick(); }); });
 
     TabSet = new QTabBar(this);
     TabSet->setObjectName(QStringLiteral("TabSet"));
@@ -252,7 +263,8 @@ void TOptions_Form::AddLabel(const OptionControl &row, QWidget *group)
 
 void TOptions_Form::AddCheckBox(const OptionControl &row, QWidget *group)
 {
-    auto *box = new QCheckBox(QString::fromLatin1(row.text), group);
+    const std::string_view caption = OptionCaption(row.slot);
+    auto *box = new QCheckBox(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), group);
     box->setObjectName(QString::fromLatin1(row.name));
     box->setGeometry(row.place);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = box;
@@ -306,8 +318,7 @@ void TOptions_Form::WriteCheckBoxSlot(int slot)
 {
     auto *box = qobject_cast<QCheckBox *>(slotControls_[static_cast<std::size_t>(slot - 1)]);
     assert(box);
-    application_.SetOptionSlot(slot, SheetText(box->text()),
-                               box->isChecked() ? CheckedMark : std::string_view());
+    application_.SetOptionSlot(slot, OptionCaption(slot), box->isChecked() ? CheckedMark : std::string_view());
 }
 
 void TOptions_Form::WriteEditSlot(int slot)
@@ -365,7 +376,7 @@ void TOptions_Form::closeEvent(QCloseEvent *event)
     // The caption bar's close acts as OK: the boxes keep their ticks, so a
     // close that did not commit would show choices the file then lacks.
     event->ignore();
-    OKBtnClick();
+    window::RunHandler(this, [this] { OKBtnClick(); });
 }
 
 void TOptions_Form::reject()

@@ -31,7 +31,7 @@ struct OptionControl {
     const char *name;       // the object name, "CheckBox4"
     int page;               // index into OptionPages
     OptionControlKind kind;
-    const char *text;       // the caption shown; empty for edits and the memo
+    const char *text;       // a label's caption; empty for edits and the memo, null for check boxes (their slot's)
     QRect place;            // inside the page's group box; a label's size 0 x 0 means "its text's size"
     int slot;               // the option slot it writes, 1 to 24; 0 for labels
     void (TOptions_Form::*handler)(int slot); // the event handler it calls with its slot; null for labels

@@ -1,10 +1,11 @@
 #include "St_form.h"
 
 #include "accessible_window.h"
-#include "field_text.h"
+#include "field_memo.h"
 #include "flow.h"
 #include "sheet.h"
 #include "splash.h"
+#include "storable_edit.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>
@@ -42,16 +43,6 @@ QPalette FieldPalette(QPalette palette)
     palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
     return palette;
 }
-
-// Room between a memo's border and its text area, filled with the memo's
-// background. Qt lets only the memo's own class set it; the memo is Qt's own.
-struct MemoMargins : QPlainTextEdit {
-    static void Set(QPlainTextEdit &memo, const QMargins &margins)
-    {
-        void (QAbstractScrollArea::*set)(const QMargins &) = &MemoMargins::setViewportMargins;
-        (memo.*set)(margins);
-    }
-};
 
 // A field that, reached by Tab, keeps its caret where it was, as a text field
 // of this form does; only the Internet address selects its text then.
@@ -108,8 +99,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     // label's place is the width of its text in it.
     QFont font = window::SystemFont();
     font.setBold(true);
-    window::SetUp(this, "Main_Form", QString::fromLatin1(ProgramTitle), main_form::ClientSize, font);
     PresentAsWindow(staticMetaObject);
+    window::SetUp(this, "Main_Form", QString::fromLatin1(ProgramTitle), main_form::ClientSize, font);
 
     // The picture first, so that everything else lies over it.
     for (const main_form::Label &row : main_form::Labels) {
@@ -155,7 +146,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Memo1->setPalette(FieldPalette(Memo1->palette()));
     Memo1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Memo1->setLineWidth(1);
-    MemoMargins::Set(*Memo1, QMargins(1, 0, 1, 0));
+    Memo1->SetTextMargins(QMargins(1, 0, 1, 0));
     Memo1->setAutoFillBackground(true);
     connect(Memo1, &FieldMemo::StoredTextChanged, this, &TMain_Form::Memo1Change);
     tabOrder.emplace_back(main_form::Memo1.tabOrder, Memo1);

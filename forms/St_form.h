@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field_text.h"
+#include "field_memo.h"
 
 #include <QRect>
 #include <QColor>

@@ -16,8 +16,8 @@ namespace kelto {
 TApp_Form::TApp_Form(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    window::SetUp(this, "App_Form", QString::fromLatin1(ProgramTitle), {524, 421}, window::SystemFont());
     PresentAsWindow(staticMetaObject);
+    window::SetUp(this, "App_Form", QString::fromLatin1(ProgramTitle), {524, 421}, window::SystemFont());
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -34,9 +34,9 @@ inline constexpr int CheckBoxSlotCount = 18;     // slots 1 to 18 are check boxe
 // for example "Handle: " for entry 2.
 std::string_view ApplicantLabel(int k);
 
-// The fixed caption of slot i (1 to 24): the check box's caption for slots
-// 1 to 18, "bbs name: " ... "sysop handle: " for 19 to 23 and
-// "Info for pic: " CR LF for 24.
+// The fixed caption of slot i (1 to 24): for slots 1 to 18 the caption that
+// the Options dialog's check box shows ("ASCII" for slot 1), "bbs name: "
+// ... "sysop handle: " for 19 to 23 and "Info for pic: " CR LF for 24.
 std::string_view OptionCaption(int i);
 
 // The mark a check box slot gets when ticked.

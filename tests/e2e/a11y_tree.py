@@ -11,14 +11,23 @@ are left out. Exits 1 while the program is not (yet) on the bus.
 import sys
 
 import pyatspi
+from pyatspi.role import ROLE_NAMES
 
 
 def shown(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
+# The role by pyatspi's own table of names, which stays as it is: the name
+# that the accessibility library gives (getRoleName) changes between its
+# releases ("push button" became "button") for the very same role.
+def role_name(node):
+    role = node.getRole()
+    return ROLE_NAMES.get(role, f"role {int(role)}")
+
+
 def line(node, depth):
-    text = f'{"  " * depth}{node.getRoleName()} "{node.name}"'
+    text = f'{"  " * depth}{role_name(node)} "{node.name}"'
     if node.description:
         text += f' "{node.description}"'
     if node.getState().contains(pyatspi.STATE_FOCUSED):

@@ -160,8 +160,10 @@ e2e_start_kelto()
   E2E_APP_DIR="$E2E_WORK/app"
   mkdir -p "$E2E_APP_DIR"
   cp "$KELTO" "$E2E_APP_DIR/kelto"
+  # A session's runtime folder of its own, as a desktop gives one.
+  mkdir -m 700 "$E2E_WORK/runtime"
   (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
-     ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+     XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
   E2E_KELTO_PID=$!
   e2e_log "kelto started, pid $E2E_KELTO_PID"
 }
@@ -281,8 +283,17 @@ e2e_click()
   xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove 1023 767
 }
 
-# Types the text into the window that has the keyboard.
-e2e_type() { xdotool type --delay 15 -- "$1"; }
+# Types the text into the window that has the keyboard. xdotool reads the
+# text in the locale it runs in, so it is given one of UTF-8 whatever the
+# machine's is (C.UTF-8, which every Debian has): without it, it would type
+# nothing of "Łódź". Where it cannot type, the harness says so; the program
+# is not blamed for what never reached it.
+e2e_type()
+{
+  local err
+  err=$(LC_ALL=C.UTF-8 xdotool type --delay 15 -- "$1" 2>&1 >/dev/null) &&
+    [ -z "$err" ] || e2e_fail "the harness cannot type '$1' (xdotool in the locale C.UTF-8): $err"
+}
 
 # Presses keys, for example e2e_key Tab or e2e_key ctrl+a BackSpace.
 e2e_key() { xdotool key --delay 15 "$@"; }

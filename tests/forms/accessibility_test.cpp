@@ -134,6 +134,7 @@ void AccessibilityTest::controls_data()
     row("Main_Form", "Cancle", QAccessible::StaticText, "Close Mivrel", "Opens the Save dialog. Shortcut: Ctrl+Q");
 
     row("Options_Form", "", QAccessible::Dialog, "Options");
+    row("Options_Form", "ButtonPanel", QAccessible::Pane, "");
     row("Options_Form", "OKBtn", QAccessible::Button, "OK", "", true);
     row("Options_Form", "TabSet", QAccessible::PageTabList, "Art", "", true);
     const char *const tabs[] = {"Art", "Music", "Lit", "Coding", "Distro", "Request"};

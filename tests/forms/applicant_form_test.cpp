@@ -2,8 +2,9 @@
 // what each field writes into the sheet.
 
 #include "St_form.h"
-#include "field_text.h"
+#include "field_memo.h"
 #include "sheet.h"
+#include "storable_edit.h"
 #include "user_input.h"
 #include "window_layer.h"
 #include "window_test.h"

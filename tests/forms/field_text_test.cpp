@@ -2,7 +2,8 @@
 // lines as shown, the 255-byte cut and its dimmed tail, one-line edits,
 // Windows-1252 and the "?" that a character outside it shows as.
 
-#include "field_text.h"
+#include "field_memo.h"
+#include "storable_edit.h"
 #include "user_input.h"
 #include "window_layer.h"
 #include "window_test.h"

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 using kelto::App_Form;
@@ -102,17 +103,41 @@ int RunEventLoopAWhile()
 
 // Everything about a control that greying would change.
 struct Look {
+    QString control;
     QPalette palette;
     bool enabled;
     bool operator==(const Look &) const = default;
 };
 
+QString NameOf(const QWidget *control)
+{
+    return control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                           : control->objectName();
+}
+
+// The looks of the window and of its own controls. The dialogs that it owns
+// are its children too, but windows of their own, with a look of their own
+// (a tab bar's hidden scroll buttons change theirs when it is first laid
+// out): they are left out.
 std::vector<Look> LookOf(QWidget *window)
 {
-    std::vector<Look> looks{{window->palette(), window->isEnabled()}};
-    for (QWidget *control : window->findChildren<QWidget *>())
-        looks.push_back({control->palette(), control->isEnabled()});
+    std::vector<Look> looks{{NameOf(window), window->palette(), window->isEnabled()}};
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->window() == window)
+            looks.push_back({NameOf(control), control->palette(), control->isEnabled()});
+    }
     return looks;
+}
+
+// The controls whose look is not as before, by name.
+QStringList Changed(const std::vector<Look> &before, const std::vector<Look> &after)
+{
+    QStringList changed;
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        if (i >= before.size() || i >= after.size() || !(before[i] == after[i]))
+            changed << (i < after.size() ? after[i].control : before[i].control);
+    }
+    return changed;
 }
 
 } // namespace
@@ -331,7 +356,7 @@ private slots:
             QVERIFY(program_->application.Sheet(entry).Value.empty());
         QVERIFY(Main_Form->Edit0->text().isEmpty());
         QVERIFY(Main_Form->Memo1->toPlainText().isEmpty());
-        QVERIFY(LookOf(Main_Form) == before);
+        QCOMPARE(Changed(before, LookOf(Main_Form)), QStringList());
         // Nothing greyed: every control still draws as an enabled one.
         QCOMPARE(Main_Form->Edit0->grab().toImage().pixelColor(1, 12), QColor(0, 0, 255));
     }

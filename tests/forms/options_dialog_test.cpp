@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -174,6 +175,7 @@ private slots:
     void keyboardOnly_reachesEveryPage();
     void keys_enterPressesFocusedButton_escapeAndEnterInEditDoNothing();
     void closeCommand_commitsAndGivesFormBack();
+    void okWhenFormCannotTakeFocus_reportedFromDialog();
 
 private:
     void OpenOptions();
@@ -796,4 +798,22 @@ void TestOptionsDialog::closeCommand_commitsAndGivesFormBack()
 }
 
 KELTO_WINDOW_TEST_MAIN(TestOptionsDialog)
+// OK ends by giving the applicant form the focus, which cannot be done when
+// the form has gone (the flow never lets that happen): the error is reported
+// by the dialog's own handler, over the dialog, with the system's words.
+void TestOptionsDialog::okWhenFormCannotTakeFocus_reportedFromDialog()
+{
+    Main_Form->hide();
+    PressOk();
+    QMessageBox *box = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("ErrorReport") && w->isVisible())
+            box = qobject_cast<QMessageBox *>(w);
+    }
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Cannot focus a disabled or invisible window."));
+    QCOMPARE(box->parentWidget(), static_cast<QWidget *>(Options_Form));
+    box->close();
+}
+
 #include "options_dialog_test.moc"

@@ -28,6 +28,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,13 @@ int RunChild(int argc, char **argv, int signal, Step step, const std::string &fo
         if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
             ::setuid(nobody->pw_uid) != 0)
             return 70;
+        // A process that changed its user is no longer dumpable, and so may
+        // not be traced, not even by itself: LeakSanitizer's check at the end
+        // (a thread of its own that attaches to the others) would then fail
+        // on some kernels' settings (fs.suid_dumpable) and not on others.
+        // Nothing secret is held here: it is made traceable again.
+        if (::prctl(PR_SET_DUMPABLE, 1) != 0)
+            return 71;
     }
     Application application = CompleteApplication();
     SignallingPlatform platform(folder, signal, step == Step::FailedSave);

@@ -23,8 +23,29 @@ grep -qx 'Name=Kelto Application Generator' "$entry" || fail "Name is not the pr
 # installed beside it.
 metainfo="$root/share/metainfo/org.kelto.generator.metainfo.xml"
 [ -f "$metainfo" ] || fail "AppStream metadata missing"
-appstreamcli validate --no-net --strict "$metainfo" || fail "AppStream metadata does not validate"
-appstreamcli validate-tree --no-net --strict "$root" || fail "AppStream metadata does not match what is installed"
+# Strict: a finding of any severity but the pedantic fails, save those
+# accepted here by name, each for its reason:
+#   url-homepage-missing     the program has no homepage to name.
+#   unknown-tag developer    AppStream before 1.0 does not know the tag yet
+#                            that names the developer, which 1.0 asks for.
+accepted=("url-homepage-missing")
+case $(appstreamcli --version) in
+  *" 0."*) accepted+=("unknown-tag developer") ;;
+esac
+# Runs the validation COMMAND...; fails on a finding not accepted.
+validate()
+{
+  local out finding rest extra=
+  out=$("$@" 2>&1) && return 0
+  while read -r _ _ finding rest; do
+    [ -n "$rest" ] && finding="$finding $rest"
+    printf '%s\n' "${accepted[@]}" | grep -qxF -- "$finding" || extra="$extra; $finding"
+  done < <(printf '%s\n' "$out" | grep -E '^ *[EWI]: ')
+  [ -z "$extra" ] && printf '%s\n' "$out" | grep -qE '^ *[EWI]: ' ||
+    fail "AppStream metadata does not validate (${extra#; }): $out"
+}
+validate appstreamcli validate --no-net --strict "$metainfo"
+validate appstreamcli validate-tree --no-net --strict "$root"
 for size in 32x32 128x128; do
   icon="$root/share/icons/hicolor/$size/apps/kelto.png"
   [ -f "$icon" ] || fail "icon $size missing"

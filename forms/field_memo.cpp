@@ -1,22 +1,15 @@
-#include "field_text.h"
-
-#include "charset.h"
-#include "sheet.h"
+#include "field_memo.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QValidator>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -24,108 +17,6 @@
 namespace kelto {
 
 namespace {
-
-// The longest line of a memo that the sheet takes.
-constexpr std::size_t MaxLineLength = ShortText::MaxLength;
-
-bool IsControl(QChar c)
-{
-    // Printable ASCII, nearly all that is ever typed, without a look-up.
-    if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
-        return false;
-    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// The characters that end a line of a memo, as Qt's memo takes them.
-bool IsLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-bool IsPairAt(QStringView text, qsizetype i)
-{
-    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-}
-
-// The text with "?" for each character that the file's set cannot hold, as
-// the file will hold it; a surrogate pair is one character. A control
-// character stays as it is: Qt acts on a key's (Backspace, Escape), and the
-// callers turn the others into what the file holds for them.
-QString MarkUnstorable(const QString &text)
-{
-    const auto stays = [](QChar c) { return InWindows1252(c.unicode()) || IsControl(c); };
-    if (std::all_of(text.begin(), text.end(), stays))
-        return text;
-    QString marked;
-    marked.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (stays(text[i])) {
-            marked += text[i];
-            continue;
-        }
-        if (IsPairAt(text, i))
-            ++i;
-        marked += u'?';
-    }
-    return marked;
-}
-
-// Each letter in upper case where its capital is one character of the
-// file's set: "é" gives "É", but "ß" (whose capital is "SS") and "µ"
-// (whose capital is the Greek "Μ") stay.
-QString UpperCase(QString text)
-{
-    for (QChar &c : text) {
-        const char32_t upper = QChar::toUpper(char32_t(c.unicode()));
-        if (upper <= 0xFFFF && InWindows1252(static_cast<char16_t>(upper)))
-            c = QChar(static_cast<char16_t>(upper));
-    }
-    return text;
-}
-
-// Text going into a memo as the file will hold it: a control character
-// other than a tab or a line break becomes a space, as it does in the file.
-QString MemoInput(QString text)
-{
-    for (QChar &c : text) {
-        if (IsControl(c) && c != u'\t' && !IsLineBreak(c))
-            c = u' ';
-    }
-    return MarkUnstorable(text);
-}
-
-// Keeps the edit's text as the file holds it whichever way it changes:
-// typed, pasted, dropped or set by the program. Qt's edit lets its
-// validator rewrite the text before anyone sees the change.
-class StorableValidator : public QValidator {
-public:
-    StorableValidator(bool upperCase, QObject *parent)
-        : QValidator(parent)
-        , upperCase_(upperCase)
-    {
-    }
-
-    State validate(QString &input, int &pos) const override
-    {
-        // The parts before and after the caret are mended apart, so that the
-        // caret stays behind what was typed or pasted.
-        const qsizetype caret = std::clamp<qsizetype>(pos, 0, input.size());
-        QString before = Mend(input.left(caret));
-        QString after = Mend(input.mid(caret));
-        pos = static_cast<int>(before.size());
-        input = before + after;
-        return Acceptable;
-    }
-
-private:
-    QString Mend(const QString &text) const
-    {
-        QString mended = MarkUnstorable(OnOneLine(text));
-        return upperCase_ ? UpperCase(mended) : mended;
-    }
-
-    bool upperCase_;
-};
 
 // A block this short is read whole; a longer one only in the part needed.
 constexpr int ShortBlock = 1024;
@@ -140,30 +31,6 @@ QString TextAt(QTextDocument &document, int position, int length)
     return cursor.selectedText();
 }
 
-// A line of a memo as the sheet keeps it: a line break that ends it is not
-// part of it, and a tab stays a tab; any other control character becomes a
-// space.
-QString MemoLine(QString line)
-{
-    if (line.endsWith(QChar::LineSeparator))
-        line.chop(1);
-    for (QChar &c : line) {
-        if (c != u'\t' && IsControl(c))
-            c = u' ';
-    }
-    return line;
-}
-
-// How many UTF-16 units the first `characters` characters of the text take,
-// a surrogate pair being one character as in the file.
-qsizetype UnitsOf(QStringView text, std::size_t characters)
-{
-    qsizetype units = 0;
-    for (std::size_t n = 0; n < characters && units < text.size(); ++n)
-        units += IsPairAt(text, units) ? 2 : 1;
-    return units;
-}
-
 // The position in the document of the first character after line i of the
 // block: where the next line starts, past the block's end if need be.
 int NextLineStart(const QTextBlock &block, int i)
@@ -172,11 +39,6 @@ int NextLineStart(const QTextBlock &block, int i)
     if (i + 1 < layout.lineCount())
         return block.position() + layout.lineAt(i + 1).textStart();
     return block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
-}
-
-std::u16string_view Utf16(QStringView text)
-{
-    return {text.utf16(), static_cast<std::size_t>(text.size())};
 }
 
 // What assistive technology is told of a memo while some of its text is
@@ -189,82 +51,32 @@ QString DimmedDescription()
 
 } // namespace
 
-std::string SheetText(QStringView text, std::size_t maxBytes)
-{
-    return ToWindows1252(Utf16(text), maxBytes);
-}
-
-QString OnOneLine(const QString &text)
-{
-    if (std::none_of(text.begin(), text.end(), IsControl))
-        return text;
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        line += IsControl(text[i]) ? QChar(u' ') : text[i];
-    }
-    return line;
-}
-
-std::string EditText(const QLineEdit &edit)
-{
-    return SheetText(OnOneLine(edit.text()));
-}
-
 StoredMemo ReadMemo(const QPlainTextEdit &memo, std::size_t maxBytes)
 {
     QTextDocument &document = *memo.document();
     QAbstractTextDocumentLayout &documentLayout = *document.documentLayout();
 
-    StoredMemo stored;
-    std::string &text = stored.text;
-    int firstLeftOut = -1;
-    bool full = maxBytes == 0;
+    StoredLines lines(maxBytes);
     // Only the blocks that reach into the first maxBytes bytes are read or
     // laid out; each line adds at least its CR LF, so that is a few at most.
-    for (QTextBlock block = document.begin(); block.isValid() && !full; block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid() && !lines.Full(); block = block.next()) {
         QTextLayout &layout = *block.layout();
         if (layout.lineCount() == 0)
             documentLayout.blockBoundingRect(block); // lays the block out at the memo's width
         const bool lastBlock = !block.next().isValid();
-        for (int i = 0; i < layout.lineCount() && !full; ++i) {
+        for (int i = 0; i < layout.lineCount() && !lines.Full(); ++i) {
             const QTextLine line = layout.lineAt(i);
             // The caret's line after a final line break is no line of the text.
             if (lastBlock && i == layout.lineCount() - 1 && line.textLength() == 0)
                 break;
-            const std::size_t left = maxBytes - text.size();
-            const std::size_t room = std::min(MaxLineLength, left);
-            // Twice the room: a character outside the 16-bit range takes two
-            // units and gives one byte.
             const int start = block.position() + line.textStart();
-            const int length = std::min(line.textLength(), static_cast<int>(2 * room) + 1);
-            const QString shown = MemoLine(block.length() <= ShortBlock ? block.text().mid(line.textStart(), length)
-                                                                        : TextAt(document, start, length));
-            const std::string bytes = SheetText(shown, room);
-            text += bytes;
-            const qsizetype kept = UnitsOf(shown, bytes.size());
-            if (kept < shown.size() && firstLeftOut < 0)
-                firstLeftOut = start + static_cast<int>(kept);
-            if (bytes.size() == left) {
-                // Not even the CR of the line's end fits.
-                if (firstLeftOut < 0)
-                    firstLeftOut = start + static_cast<int>(shown.size());
-                full = true;
-                break;
-            }
-            text += CrLf;
-            full = text.size() >= maxBytes;
-            if (full && firstLeftOut < 0)
-                firstLeftOut = NextLineStart(block, i);
+            const int length = std::min(line.textLength(), lines.UnitsWanted());
+            const QString shown = block.length() <= ShortBlock ? block.text().mid(line.textStart(), length)
+                                                               : TextAt(document, start, length);
+            lines.Add(shown, start, NextLineStart(block, i));
         }
     }
-    if (text.size() > maxBytes)
-        text.resize(maxBytes);
-    const int length = document.characterCount() - 1;
-    stored.end = firstLeftOut < 0 ? length : std::min(firstLeftOut, length);
-    return stored;
+    return lines.Finish(document.characterCount() - 1);
 }
 
 std::string MemoText(const QPlainTextEdit &memo, std::size_t maxBytes)
@@ -341,14 +153,6 @@ void FieldMemo::changeEvent(QEvent *event)
 {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        Relaid();
-}
-
-void FieldMemo::wheelEvent(QWheelEvent *event)
-{
-    // Ctrl and the wheel zoom the memo's text, which wraps it anew.
-    QPlainTextEdit::wheelEvent(event);
-    if (event->modifiers() & Qt::ControlModifier)
         Relaid();
 }
 
@@ -453,13 +257,6 @@ void FieldMemo::ShowCut()
     const bool dimmed = from >= 0;
     if (dimmed != !accessibleDescription().isEmpty())
         setAccessibleDescription(dimmed ? DimmedDescription() : QString());
-}
-
-void KeepStorable(QLineEdit &edit, bool upperCase)
-{
-    edit.setValidator(new StorableValidator(upperCase, &edit));
-    // One character is one byte in the file.
-    edit.setMaxLength(std::min(edit.maxLength(), static_cast<int>(ShortText::MaxLength)));
 }
 
 } // namespace kelto
