@@ -271,10 +271,13 @@ std::optional<Placed> WhereMapped(QWidget *window)
     return Placed{client, around};
 }
 
-void WatchFrame(QWidget *window, std::function<bool()> look)
+bool WatchFrame(QWidget *window, std::function<bool()> look)
 {
-    if (xcb_connection_t *x = X11())
-        FrameWatcher::Instance().add(x, window, std::move(look));
+    xcb_connection_t *x = X11();
+    if (!x)
+        return false;
+    FrameWatcher::Instance().add(x, window, std::move(look));
+    return true;
 }
 
 } // namespace kelto::window_manager

@@ -46,7 +46,8 @@ std::optional<Placed> WhereMapped(QWidget *window);
 // frame: once it maps the window, puts it into a frame, moves it, or sets the
 // frame's size on it; each call comes once the program has handled the event. The
 // watch ends when `look` returns true, when the window is hidden, or two
-// seconds after it was asked for. Nothing is called on another platform.
-void WatchFrame(QWidget *window, std::function<bool()> look);
+// seconds after it was asked for. On another platform nothing is watched,
+// and it returns false.
+bool WatchFrame(QWidget *window, std::function<bool()> look);
 
 } // namespace kelto::window_manager

@@ -46,7 +46,7 @@ void MoveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &frame)
 void CentreOnceMapped(QWidget *window, std::function<QPoint(QSize)> centred)
 {
     QPointer<QWidget> guarded = window;
-    window_manager::WatchFrame(window, [guarded, centred = std::move(centred)] {
+    const bool watched = window_manager::WatchFrame(window, [guarded, centred] {
         const std::optional<window_manager::Placed> placed = window_manager::WhereMapped(guarded);
         if (!placed)
             return false;
@@ -57,6 +57,13 @@ void CentreOnceMapped(QWidget *window, std::function<QPoint(QSize)> centred)
         guarded->setGeometry(QRect(placed->client.topLeft() + shift, guarded->size()));
         return true;
     });
+    // Elsewhere, Qt's own measure of the frame, which the window system
+    // tells it once the window is shown.
+    if (!watched) {
+        const QRect frame = window->frameGeometry();
+        if (const QPoint at = centred(frame.size()); frame.topLeft() != at)
+            window->move(at);
+    }
 }
 
 QRect OuterFrameOf(QWidget *window)
