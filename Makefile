@@ -5,8 +5,10 @@
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-# make test ASAN=no runs the tests of build/ alone, not those of build-asan/.
+# make test ASAN=no runs the tests of build/ alone, not those of build-asan/;
+# CTEST_ARGS are handed to ctest there (for example -R flow_test).
 ASAN     ?= yes
+CTEST_ARGS ?=
 
 # What a newcomer reads is the packages, the build and the test summary:
 # not a line each time make goes into a folder of the build.
@@ -80,7 +82,7 @@ build: configure
 	$(BUILD_ENV) cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 ifneq ($(ASAN),no)
 	$(MAKE) sanitize
 endif
@@ -140,11 +142,12 @@ install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # make test as a new user on Debian 13 does it, in a fresh minimal root of
-# that release (.ci/debian13, which says more), the plain build's tests.
-# Needs root.
+# that release (.ci/debian13, which says more), the plain build's tests,
+# with DEBIAN13_CTEST_ARGS handed to ctest there. Needs root.
+DEBIAN13_CTEST_ARGS ?=
 test-debian13:
 	@$(MAKE) deps PACKAGES="$(DEBIAN13_PACKAGES)"
-	.ci/debian13
+	.ci/debian13 make test ASAN=no CTEST_ARGS="$(DEBIAN13_CTEST_ARGS)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

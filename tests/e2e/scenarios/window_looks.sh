@@ -1,25 +1,63 @@
-# Every window looks, pixel for pixel, as it did when the program made all
-# five windows before showing the splash and drew its fields with style
-# sheets: the splash, the applicant form (with its caret shown and hidden),
-# the Options dialog, the Save dialog and the fill-in notice, each as it
-# first comes up, and the form again with every field filled, part of the
-# memo selected, then the Internet address. The sums of those pictures
-# are in window_looks.expected; a failure prints the sums seen, one line a
-# picture, and keeps the screenshots.
+# Every window looks as it must: the splash, the applicant form (with its
+# caret shown and hidden), the Options dialog, the Save dialog and the
+# fill-in notice, each as it first comes up, and the form again with every
+# field filled, part of the memo selected, then the Internet address. Each
+# is compared, pixel for pixel, with the pictures that look_reference draws
+# in the same run from the window's description in looks/NAME.look: the
+# places, sizes, captions, colours, fonts and pictures written out there,
+# and plain Qt widgets of the same kinds for what Qt's style draws. A
+# failure names each window that differs and keeps the pictures of it.
 
-expected=$(dirname "$SCENARIO")/window_looks.expected
-seen=$E2E_WORK/looks
+looks=$(dirname "$SCENARIO")/../looks
+differ=
 
-# Appends "NAME SUM" for each distinct picture the window shows over a
-# second and a half (the caret blinks in a second).
+# The references are drawn on an X server of their own, of the same kind as
+# the program's, and read back from it: the pixels go the same way as the
+# program's (the server's blending of a half-transparent glyph included).
+# That server ends by itself when the drawing is done and its one client
+# leaves.
+reference_display=$(mktemp -d)
+Xvfb -displayfd 3 -terminate -screen 0 1024x768x24 -nolisten tcp 3>"$reference_display/number" \
+  >"$E2E_WORK/reference-xvfb.log" 2>&1 &
+reference_xvfb=$!
+for _ in $(seq $((E2E_TIMEOUT * 10))); do
+  [ -s "$reference_display/number" ] && break
+  sleep 0.1
+done
+[ -s "$reference_display/number" ] || e2e_fail "the X server for the references did not start"
+references=$(DISPLAY=":$(head -n1 "$reference_display/number")" QT_QPA_PLATFORM=xcb \
+             XDG_RUNTIME_DIR="$E2E_WORK/runtime" "$E2E_LOOK_REFERENCE" "$E2E_PICTURES" "$E2E_WORK" "$looks"/*.look) ||
+  e2e_fail "look_reference could not draw the references"
+kill "$reference_xvfb" 2>/dev/null || true
+wait "$reference_xvfb" 2>/dev/null || true
+rm -rf "$reference_display"
+[ -n "$references" ] || e2e_fail "look_reference drew nothing"
+
+# Compares what the window shows over a second and a half (the caret
+# blinks in a second) with the reference pictures of NAME: the same
+# pictures, no more and no fewer.
 look() { # NAME WINDOW
-  local i sum
-  e2e_geometry "$2"
+  local name=$1 window=$2 expected seen= sum i
+  expected=$(printf '%s\n' "$references" | awk -v name="$name" '$1 == name { print $2 }' | sort | xargs)
+  [ -n "$expected" ] || e2e_fail "no reference drawn of $name"
+  e2e_geometry "$window"
   for i in $(seq 15); do
-    sum=$(e2e_sum "$2" 0 0 "$WW" "$WH")
-    grep -qx "$1 $sum" "$seen" 2>/dev/null || echo "$1 $sum" >>"$seen"
+    sum=$(e2e_sum "$window" 0 0 "$WW" "$WH")
+    case " $seen " in
+      *" $sum "*) ;;
+      *) seen="$seen $sum"
+         "$X_PROBE" shot "$window" "$E2E_WORK/$name-seen-$sum.ppm" ||
+           e2e_fail "cannot take a picture of window $window" ;;
+    esac
     sleep 0.1
   done
+  seen=$(printf '%s\n' $seen | sort | xargs)
+  if [ "$expected" != "$seen" ]; then
+    differ="$differ $name"
+    mkdir -p "${E2E_ARTIFACTS:-$E2E_WORK}"
+    cp "$E2E_WORK/$name"-*.ppm "${E2E_ARTIFACTS:-$E2E_WORK}/" 2>/dev/null || true
+    echo "$name: seen $seen, must be $expected" >&2
+  fi
 }
 
 splash=$(e2e_wait_window App_Form)
@@ -62,9 +100,5 @@ e2e_key shift+Tab
 e2e_settle
 look Main_Form_address "$form"
 
-pictures() { grep -v '^#' "$1" | sort; }
-if [ "$(pictures "$expected")" != "$(pictures "$seen")" ]; then
-  mkdir -p "${E2E_ARTIFACTS:-$E2E_WORK}"
-  echo "pictures seen:" >&2; sort "$seen" >&2
-  e2e_fail "the windows do not look as they should (expected: $(pictures "$expected" | xargs))"
-fi
+[ -z "$differ" ] ||
+  e2e_fail "these windows do not look as they should:$differ (the pictures seen and drawn: ${E2E_ARTIFACTS:-$E2E_WORK})"
