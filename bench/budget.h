@@ -100,6 +100,13 @@ public:
                     what.c_str(), count, ratio, against.c_str(), againstCount, maxRatio);
         allPass_ = allPass_ && pass;
     }
+    // A ratio worked out beforehand against its limit.
+    void AtMostRatio(const std::string &what, double ratio, double maxRatio)
+    {
+        const bool pass = ratio >= 0 && ratio <= maxRatio;
+        std::printf("%s  %s: %.3f x, budget <= %.2f x\n", pass ? "PASS" : "FAIL", what.c_str(), ratio, maxRatio);
+        allPass_ = allPass_ && pass;
+    }
     // A figure that explains another, with no budget of its own.
     void Note(const std::string &what, double figureNs, const std::string &against, double againstNs)
     {

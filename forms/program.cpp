@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 namespace kelto {
 
 namespace {
@@ -34,7 +36,9 @@ int RunProgram(int argc, char **argv, Application &application, Platform &platfo
     if (!startup::PrepareWindowSystem())
         return 1;
     startup::QtArguments arguments(argc, argv);
+    std::optional<startup::UnreachableDisplaySaid> unreachableSaid(std::in_place);
     KeltoApplication app(arguments.count(), arguments.values());
+    unreachableSaid.reset();
     UseOwnGlyphs();
     EndOnTerminatingSignals();
     spare_descriptor::Take();

@@ -2,46 +2,100 @@
 # would: sourced by run.sh before a scenario. Every helper that waits gives
 # up after E2E_TIMEOUT seconds and fails the scenario with a message and a
 # screenshot of the screen. A helper that gives a value (an id, a checksum,
-# a count) prints a value that is not empty, or fails.
+# a count) prints a value that is not empty, or fails. A helper that drives
+# the program (xdotool, x_probe) fails when its command does.
 #
 # A failure cannot be lost: e2e_fail writes its message to E2E_FAILED before
 # it exits, so that run.sh fails the scenario even when the exit ended no
 # more than a command substitution, a pipeline or a subshell; and it stops
-# the scenario there and then by a signal to run.sh.
+# the scenario there and then by a signal to run.sh. A command that fails
+# where nothing checks it fails the scenario the same way (run.sh's ERR
+# trap, e2e_command_failed), and so does an error of bash's own, such as an
+# unset variable, wherever it happens (e2e_watch_errors).
 #
 # Set by run.sh: KELTO (the program to run), X_PROBE (tests/e2e/x_probe),
 # E2E_ARTIFACTS (where screenshots of a failure go), E2E_FAILED (the file
 # that the failures are written to), E2E_MAIN_PID (run.sh itself). E2E_WM
-# names the window manager the scenario runs under ("openbox"), empty on the
-# bare X server.
+# names the window manager the scenario runs under ("openbox", "xfwm4",
+# "mutter", "kwin_x11"), empty on the bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# The screen's size in pixels, WIDTHxHEIGHT.
+E2E_SCREEN=${E2E_SCREEN:-1024x768}
+E2E_SCREEN_WIDTH=${E2E_SCREEN%x*}
+E2E_SCREEN_HEIGHT=${E2E_SCREEN#*x}
 E2E_LIB_DIR=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 TITLE="Kelto Application Generator"
 
 e2e_log() { echo "[e2e $(date +%T)] $*"; }
+
+# Adds a failure to the scenario's list without stopping it: for the
+# cleanup, which goes on to stop everything else.
+e2e_record_failure()
+{
+  echo "FAIL: $*" >&2
+  echo "$*" >>"$E2E_FAILED"
+}
 
 # Fails the scenario: says why, keeps a picture of each visible window, the
 # tree of every window on the X server, and what the program and the window
 # manager printed.
 e2e_fail()
 {
-  echo "FAIL: $*" >&2
-  echo "$*" >>"$E2E_FAILED"
+  # What fails from here on is the report's own business, not a step's.
+  trap - ERR
+  set +e
+  e2e_record_failure "$*"
   if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_ARTIFACTS:-}" ]; then
     mkdir -p "$E2E_ARTIFACTS"
     local w
     for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-      "$X_PROBE" shot "$w" "$E2E_ARTIFACTS/window-$w.ppm" 2>/dev/null || true
+      "$X_PROBE" shot "$w" "$E2E_ARTIFACTS/window-$w.ppm" 2>/dev/null
     done
-    xwininfo -root -tree >"$E2E_ARTIFACTS/windows.txt" 2>&1 || true
-    cp "$E2E_WORK/kelto.log" "$E2E_WORK/xvfb.log" "$E2E_WORK/wm.log" "$E2E_ARTIFACTS/" 2>/dev/null || true
+    xwininfo -root -tree >"$E2E_ARTIFACTS/windows.txt" 2>&1
+    cp "$E2E_WORK/kelto.log" "$E2E_WORK/xvfb.log" "$E2E_WORK/wm.log" "$E2E_ARTIFACTS/" 2>/dev/null
     echo "screenshots of the visible windows, and logs: $E2E_ARTIFACTS" >&2
   fi
   # Called inside $(...), a pipeline or a subshell, the exit below ends only
   # that: run.sh is told to stop as well.
   [ "$BASHPID" = "$E2E_MAIN_PID" ] || kill -USR1 "$E2E_MAIN_PID" 2>/dev/null
   exit 1
+}
+
+# The ERR trap of run.sh: a command of the scenario or of a helper failed
+# with STATUS at LINE of SOURCE, and nothing checked it. When a helper has
+# said why already (e2e_fail inside $(...), whose subshell then fails the
+# command around it), that is the failure, and it is not said twice.
+e2e_command_failed()
+{
+  local status=$1 line=$2 source=$3 command=$4
+  if [ -s "$E2E_FAILED" ]; then
+    trap - ERR
+    [ "$BASHPID" = "$E2E_MAIN_PID" ] || kill -USR1 "$E2E_MAIN_PID" 2>/dev/null
+    exit 1
+  fi
+  e2e_fail "$(basename "$source") line $line: '$command' failed with status $status"
+}
+
+# Reads the scenario's error output as it comes and passes it on to FD 9:
+# an error of bash's own (an unset variable under set -u, a bad
+# substitution) ends only the subshell it happens in, such as a $(...), and
+# runs no ERR trap, so it is caught here, by its message, and fails the
+# scenario.
+e2e_watch_errors()
+{
+  trap - ERR
+  set +e
+  local line
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >&9
+    case $line in
+      *": unbound variable" | *": bad substitution" | *": parameter null or not set" | *": syntax error"*)
+        echo "bash: ${line##*/}" >>"$E2E_FAILED"
+        kill -USR1 "$E2E_MAIN_PID" 2>/dev/null
+        ;;
+    esac
+  done
 }
 
 # Prints what the command COMMAND... prints, which must not be empty, or
@@ -62,7 +116,7 @@ e2e_value()
 e2e_start_x()
 {
   local fifo_dir; fifo_dir=$(mktemp -d)
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local waited=0
   while [ ! -s "$fifo_dir/display" ]; do
@@ -76,24 +130,75 @@ e2e_start_x()
 }
 
 # Starts the window manager E2E_WM on the X server and waits until it manages
-# the screen. Its settings are its own defaults, not the user's. Openbox
-# announces itself on the root window (_NET_SUPPORTING_WM_CHECK) before its
-# start is over, and a window mapped in between may never be shown: the
-# command it runs once started (--startup) is what says it is ready.
+# the screen. Its settings are its own defaults, not the user's: its
+# configuration and cache folders are the scenario's own. Each manager
+# handles frames its own way, so the desktop scenarios run under two:
+#   openbox   answers a frame request (_NET_REQUEST_FRAME_EXTENTS) with the
+#             frame it then draws. It announces itself on the root window
+#             (_NET_SUPPORTING_WM_CHECK) before its start is over, and a
+#             window mapped in between may never be shown: the command it
+#             runs once started (--startup) is what says it is ready.
+#   xfwm4     answers a frame request, reads its settings over a session bus
+#             (one of its own, E2E_WM_BUS), compositor off.
+#   mutter    (--x11) answers the frame request of a window whose Motif hints
+#             ask for no decorations with no frame, then draws its title bar
+#             around it all the same; on a session bus of its own.
+#   kwin_x11  takes no frame request at all; on a session bus of its own.
+# The managers but openbox are ready once they name themselves on the root
+# window's check window (_NET_WM_NAME).
 e2e_start_wm()
 {
-  [ "$E2E_WM" = openbox ] || e2e_fail "unknown window manager '$E2E_WM'"
-  local ready="$E2E_WORK/wm.ready"
+  local ready="$E2E_WORK/wm.ready" command
+  case "$E2E_WM" in
+    openbox) command=(openbox --sm-disable --startup "touch '$ready'") ;;
+    xfwm4) command=(xfwm4 --replace --compositor=off) ;;
+    mutter) command=(mutter --x11 --replace --sm-disable) ;;
+    kwin_x11) command=(kwin_x11 --replace) ;;
+    *) e2e_fail "unknown window manager '$E2E_WM'" ;;
+  esac
+  [ "$E2E_WM" = openbox ] || e2e_start_wm_bus
   XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" \
-    openbox --sm-disable --startup "touch '$ready'" >"$E2E_WORK/wm.log" 2>&1 &
+    XDG_DATA_HOME="$E2E_WORK/wm-data" HOME="$E2E_WORK/wm-home" \
+    DBUS_SESSION_BUS_ADDRESS="${E2E_WM_BUS:-disabled:}" \
+    "${command[@]}" >"$E2E_WORK/wm.log" 2>&1 &
   E2E_WM_PID=$!
   local waited=0
-  until [ -e "$ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  until e2e_wm_ready "$ready"; do
     kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "$E2E_WM did not start: $(cat "$E2E_WORK/wm.log")"
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "$E2E_WM does not manage the screen"
   done
   e2e_log "$E2E_WM manages the screen, pid $E2E_WM_PID"
+}
+
+# Whether the window manager has said it manages the screen (see
+# e2e_start_wm); READY is the file openbox's start-up command makes.
+e2e_wm_ready()
+{
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+  if [ "$E2E_WM" = openbox ]; then
+    [ -e "$1" ]
+  else
+    xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '= "'
+  fi
+}
+
+# A session bus of the window manager's own (E2E_WM_BUS), stopped with it.
+e2e_start_wm_bus()
+{
+  local address="$E2E_WORK/wm-bus" waited=0
+  mkdir -p "$E2E_WORK/wm-home" "$E2E_WORK/wm-runtime"
+  chmod 700 "$E2E_WORK/wm-runtime"
+  XDG_RUNTIME_DIR="$E2E_WORK/wm-runtime" dbus-daemon --session --nofork --nopidfile --print-address=3 \
+    3>"$address" >"$E2E_WORK/wm-bus.log" 2>&1 &
+  E2E_WM_BUS_PID=$!
+  until [ -s "$address" ]; do
+    kill -0 "$E2E_WM_BUS_PID" 2>/dev/null || e2e_fail "no session bus for $E2E_WM: $(cat "$E2E_WORK/wm-bus.log")"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the session bus for $E2E_WM gave no address"
+  done
+  E2E_WM_BUS=$(head -n1 "$address")
 }
 
 # Starts the program from a copy in the scenario's own folder, so that the
@@ -102,44 +207,83 @@ e2e_start_wm()
 # is not there) and no platform named for Qt: it must choose the X server.
 e2e_start_kelto()
 {
+  [ -z "${E2E_KELTO_PID:-}" ] || e2e_fail "a program was started while the last one runs (e2e_expect_exit first)"
   E2E_APP_DIR="$E2E_WORK/app"
   mkdir -p "$E2E_APP_DIR"
   cp "$KELTO" "$E2E_APP_DIR/kelto"
   # A session's runtime folder of its own, as a desktop gives one.
-  mkdir -m 700 "$E2E_WORK/runtime"
+  mkdir -p -m 700 "$E2E_WORK/runtime"
   (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
      XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
   E2E_KELTO_PID=$!
   e2e_log "kelto started, pid $E2E_KELTO_PID"
 }
 
-# Stops what the scenario started, newest first.
+# What is wrong with how the program ended, from its exit STATUS and its
+# output, one line each; nothing when STATUS is EXPECTED and the output holds
+# no report of the sanitizers (in the sanitized build: AddressSanitizer,
+# LeakSanitizer, whose status is 23, UndefinedBehaviorSanitizer).
+e2e_end_problems()
+{
+  local status=$1 expected=$2 log="$E2E_WORK/kelto.log" report
+  report=$(grep -E -m 5 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]+Sanitizer' "$log" 2>/dev/null) ||
+    report=
+  if [ "$status" = "$expected" ]; then
+    :
+  elif [ "$status" -gt 128 ]; then
+    echo "the program was ended by signal SIG$(kill -l "$((status - 128))" 2>/dev/null), expected exit code $expected"
+  elif [ "$status" = 23 ] && [ -n "$report" ]; then
+    echo "the program ended with status 23 of LeakSanitizer, expected $expected"
+  else
+    echo "exit code $status, expected $expected; output: $(head -c 2000 "$log" 2>/dev/null | tr '\n' ' ')"
+  fi
+  [ -z "$report" ] || echo "the sanitizers reported at the program's end: $(printf '%s' "$report" | tr '\n' ' ')"
+}
+
+# Stops what the scenario started, newest first. A program still running is
+# ended as a desktop ends it (SIGTERM), and must end with 0 and a clean log.
 e2e_cleanup()
 {
-  if [ -n "${E2E_KELTO_PID:-}" ] && kill -0 "$E2E_KELTO_PID" 2>/dev/null; then
-    kill "$E2E_KELTO_PID" 2>/dev/null || true
-    wait "$E2E_KELTO_PID" 2>/dev/null || true
+  local status waited problem
+  if [ -n "${E2E_KELTO_PID:-}" ]; then
+    kill "$E2E_KELTO_PID" 2>/dev/null
+    waited=0
+    while kill -0 "$E2E_KELTO_PID" 2>/dev/null && [ "$waited" -lt $((E2E_TIMEOUT * 10)) ]; do
+      sleep 0.1; waited=$((waited + 1))
+    done
+    if kill -0 "$E2E_KELTO_PID" 2>/dev/null; then
+      e2e_record_failure "the program did not end on SIGTERM"
+      kill -KILL "$E2E_KELTO_PID" 2>/dev/null
+    fi
+    wait "$E2E_KELTO_PID" 2>/dev/null; status=$?
+    E2E_KELTO_PID=
+    e2e_end_problems "$status" 0 | while IFS= read -r problem; do e2e_record_failure "$problem"; done
   fi
   if [ -n "${E2E_WM_PID:-}" ]; then
-    kill "$E2E_WM_PID" 2>/dev/null || true
-    wait "$E2E_WM_PID" 2>/dev/null || true
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
+  fi
+  if [ -n "${E2E_WM_BUS_PID:-}" ]; then
+    kill "$E2E_WM_BUS_PID" 2>/dev/null || true
+    wait "$E2E_WM_BUS_PID" 2>/dev/null || true
   fi
   if [ -n "${E2E_XVFB_PID:-}" ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
   fi
-  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+  [ -z "${E2E_WORK:-}" ] || rm -rf "$E2E_WORK"
+  return 0
 }
 
 # Prints the role of window W (the window's name inside the program:
 # App_Form, Main_Form, ...), or its title when it has no role; prints
-# nothing, with status 1, when W has neither or no longer exists.
+# nothing when W has neither or no longer exists.
 e2e_name_of()
 {
   local name
-  name=$("$X_PROBE" role "$1" 2>/dev/null)
-  [ -n "$name" ] || name=$(xdotool getwindowname "$1" 2>/dev/null)
-  [ -n "$name" ] && echo "$name"
+  name=$("$X_PROBE" role "$1" 2>/dev/null) || name=
+  [ -n "$name" ] || name=$(xdotool getwindowname "$1" 2>/dev/null) || name=
+  printf '%s' "${name:+$name$'\n'}"
 }
 
 # The role of window W, or its title when it has no role (see e2e_name_of);
@@ -221,7 +365,8 @@ e2e_geometry()
 # Clicks at X Y inside the window, then moves the pointer out of the way.
 e2e_click()
 {
-  xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove 1023 767
+  xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove 1023 767 ||
+    e2e_fail "cannot click at $2,$3 in window $1 (xdotool failed)"
 }
 
 # Types the text into the window that has the keyboard. xdotool reads the
@@ -237,7 +382,7 @@ e2e_type()
 }
 
 # Presses keys, for example e2e_key Tab or e2e_key ctrl+a BackSpace.
-e2e_key() { xdotool key --delay 15 "$@"; }
+e2e_key() { xdotool key --delay 15 "$@" || e2e_fail "cannot press $* (xdotool failed)"; }
 
 # A checksum of what the window shows in the rectangle X Y W H.
 e2e_sum() { e2e_value "read the pixels of window $1" "$X_PROBE" sum "$@"; }
@@ -257,17 +402,19 @@ e2e_settle() { sleep "${1:-0.3}"; }
 # Asks the window to close, as a window manager's close command does.
 e2e_close() { "$X_PROBE" close "$1" || e2e_fail "cannot ask window $1 to close"; }
 
-# Waits for the program to end; fails unless its exit code is CODE.
+# Waits for the program to end; fails unless its exit code is CODE and its
+# output holds no report of the sanitizers (e2e_end_problems).
 e2e_expect_exit()
 {
-  local code=$1 waited=0 status
+  local code=$1 waited=0 status problems
   while kill -0 "$E2E_KELTO_PID" 2>/dev/null; do
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the program did not end"
   done
-  wait "$E2E_KELTO_PID"; status=$?
+  wait "$E2E_KELTO_PID" && status=0 || status=$?
   E2E_KELTO_PID=
-  [ "$status" = "$code" ] || e2e_fail "exit code $status, expected $code; output: $(cat "$E2E_WORK/kelto.log")"
+  problems=$(e2e_end_problems "$status" "$code")
+  [ -z "$problems" ] || e2e_fail "$problems"
 }
 
 # Checks that the program's folder holds nothing but the program.
@@ -368,12 +515,12 @@ e2e_frame()
   read -r FX FY FW FH <<<"$frame"
 }
 
-# Checks that window W's outer frame stands in the centre of the 1024 x 768
-# screen, half the difference rounded down, within 1 pixel.
+# Checks that window W's outer frame stands in the centre of the screen,
+# half the difference rounded down, within 1 pixel.
 e2e_expect_frame_centred()
 {
   e2e_frame "$1"
-  local x=$(((1024 - FW) / 2)) y=$(((768 - FH) / 2))
+  local x=$(((E2E_SCREEN_WIDTH - FW) / 2)) y=$(((E2E_SCREEN_HEIGHT - FH) / 2))
   [ $((FX - x)) -ge -1 ] && [ $((FX - x)) -le 1 ] && [ $((FY - y)) -ge -1 ] && [ $((FY - y)) -le 1 ] ||
     e2e_fail "window $1: frame $FW x $FH at $FX,$FY, centred it stands at $x,$y"
 }
