@@ -90,6 +90,13 @@ public:
                     Time(figureNs).c_str(), ratio, against.c_str(), Time(againstNs).c_str(), maxRatio);
         allPass_ = allPass_ && pass;
     }
+    // A ratio worked out beforehand against its limit.
+    void AtMostRatio(const std::string &what, double ratio, double maxRatio)
+    {
+        const bool pass = ratio >= 0 && ratio <= maxRatio;
+        std::printf("%s  %s: %.3f x, budget <= %.2f x\n", pass ? "PASS" : "FAIL", what.c_str(), ratio, maxRatio);
+        allPass_ = allPass_ && pass;
+    }
     // A figure that explains another, with no budget of its own.
     void Note(const std::string &what, double figureNs, const std::string &against, double againstNs)
     {

@@ -1,9 +1,11 @@
 // The application sheet and the save: a field set from a 300-character
 // text, a commit of all 24 option slots, and a whole save of a full sheet
 // into a folder on /tmp against the same bytes written by the plain
-// sequence that a durable replacement needs: create, write, fsync, close,
-// rename, and an fsync of the folder so that the new name survives a power
-// cut. The sequence without the folder's sync is printed as well.
+// sequence that a durable replacement needs (the floor): create, write,
+// fsync, close, rename, and an fsync of the folder so that the new name
+// survives a power cut, all relative to a folder held open. The two are
+// timed in interleaved rounds; the sequence without the folder's sync is
+// printed as well.
 
 #include "budget.h"
 
@@ -14,11 +16,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -93,50 +99,87 @@ void CommitOptionsAll24(benchmark::State &state)
 }
 BENCHMARK(CommitOptionsAll24);
 
-void SaveApplicationFull(benchmark::State &state)
+// The durable floor: the same bytes written the plain way, relative to a
+// folder held open as the program holds its own, with no checks: create,
+// write, fsync, close, rename, and an fsync of the folder so that the new
+// name survives a power cut. Without syncFolder, the last step is left out.
+bool PlainSave(int folder, const std::string &content, bool syncFolder)
 {
-    const Application application = FullSheet();
-    // The machine's own platform, with the program "in" the folder.
-    test::ForwardingPlatform platform(TheFolder().path + "/kelto");
-    for (auto _ : state) {
-        if (SaveApplication(application, platform) != SaveResult::Saved)
-            state.SkipWithError("not saved");
+    const int fd = ::openat(folder, ".plain.tmp", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::size_t done = 0;
+    while (fd >= 0 && done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(ApplicationFileContent(application).size()));
+    if (fd < 0 || done != content.size() || ::fsync(fd) != 0 || ::close(fd) != 0 ||
+        ::renameat(folder, ".plain.tmp", folder, "PL_KELTO.APP") != 0)
+        return false;
+    return !syncFolder || ::fsync(folder) == 0;
 }
-BENCHMARK(SaveApplicationFull)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-// The same bytes, written the plain way, with no checks of its own; with
-// syncFolder, the folder is forced to disk after the rename as well.
-void PlainWrite(benchmark::State &state, bool syncFolder)
+double Median(std::vector<double> values)
 {
-    const std::string content = ApplicationFileContent(FullSheet());
-    const std::string target = TheFolder().path + "/PL_KELTO.APP";
-    const std::string temporary = TheFolder().path + "/.plain.tmp";
-    for (auto _ : state) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        std::size_t done = 0;
-        while (fd >= 0 && done < content.size()) {
-            const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        if (fd < 0 || done != content.size() || ::fsync(fd) != 0 || ::close(fd) != 0 ||
-            ::rename(temporary.c_str(), target.c_str()) != 0)
-            state.SkipWithError("the plain sequence failed");
-        if (syncFolder) {
-            const int folder = ::open(TheFolder().path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0)
-                state.SkipWithError("the folder's sync failed");
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(content.size()));
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? -1 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-void PlainSequence(benchmark::State &state) { PlainWrite(state, false); }
-void PlainSequenceAndFolderSync(benchmark::State &state) { PlainWrite(state, true); }
-BENCHMARK(PlainSequence)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(PlainSequenceAndFolderSync)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// The save against the floor in rounds; within a round the two alternate
+// one by one, so that the disk's and the machine's moods reach both alike.
+// Each round gives the ratio of its total times.
+struct SaveRounds {
+    std::vector<double> ratios, saveNs, floorNs, floorNoSyncNs;
+    bool failed = false;
+};
+
+SaveRounds MeasureSaves(int rounds, int perRound)
+{
+    using Clock = std::chrono::steady_clock;
+    const Application application = FullSheet();
+    const std::string content = ApplicationFileContent(application);
+    test::ForwardingPlatform platform(TheFolder().path + "/kelto");
+    // Opened once, as the program opens its folder at start-up.
+    ProgramFolder programFolder(platform);
+    const int folder = ::open(TheFolder().path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    SaveRounds result;
+    try {
+        programFolder.Open();
+    } catch (const IoError &) {
+        result.failed = true;
+    }
+    const auto timed = [](auto &&step) {
+        const auto start = Clock::now();
+        const bool ok = step();
+        return std::pair{ok, std::chrono::duration<double, std::nano>(Clock::now() - start).count()};
+    };
+    for (int round = 0; round < rounds && !result.failed && folder >= 0; ++round) {
+        double save = 0, plain = 0, plainNoSync = 0;
+        for (int i = 0; i < perRound && !result.failed; ++i) {
+            const auto [saved, saveTime] = timed([&] {
+                try {
+                    return SaveApplication(application, programFolder) == SaveResult::Saved;
+                } catch (const IoError &) {
+                    return false;
+                }
+            });
+            const auto [plainDone, plainTime] = timed([&] { return PlainSave(folder, content, true); });
+            const auto [noSyncDone, noSyncTime] = timed([&] { return PlainSave(folder, content, false); });
+            result.failed = !saved || !plainDone || !noSyncDone;
+            save += saveTime;
+            plain += plainTime;
+            plainNoSync += noSyncTime;
+        }
+        result.ratios.push_back(save / plain);
+        result.saveNs.push_back(save / perRound);
+        result.floorNs.push_back(plain / perRound);
+        result.floorNoSyncNs.push_back(plainNoSync / perRound);
+    }
+    if (folder >= 0)
+        ::close(folder);
+    return result;
+}
 
 } // namespace
 } // namespace kelto::bench
@@ -149,14 +192,25 @@ int main(int argc, char **argv)
         // nothing the user could notice: far below a microsecond and ten.
         budgets.AtMost("SetApplicantField, 300 characters", medians.MedianNs("SetApplicantField300"), 1000);
         budgets.AtMost("CommitOptions, all 24 slots chosen", medians.MedianNs("CommitOptionsAll24"), 10000);
-        // What the save adds of its own (checks of the target, its mode,
-        // the clean-up paths) must stay small next to the disk's work.
-        budgets.Ratio("SaveApplication of a full sheet", medians.MedianNs("SaveApplicationFull"),
-                      "create/write/fsync/close/rename/fsync of the folder",
-                      medians.MedianNs("PlainSequenceAndFolderSync"), 1.10);
+        // What the save adds of its own (checks of the target, its lock and
+        // its final bits, the clean-up paths) must stay small next to the
+        // disk's work: the median of the rounds' ratios, with their spread.
+        const SaveRounds saves = MeasureSaves(15, 100);
+        if (saves.failed) {
+            std::printf("FAIL  SaveApplication of a full sheet: a save or the plain sequence failed\n");
+            budgets.AtMost("SaveApplication of a full sheet", -1, 0);
+            return;
+        }
+        const auto [lowest, highest] = std::minmax_element(saves.ratios.begin(), saves.ratios.end());
+        std::printf("save against the floor, %zu interleaved rounds of 100: ratio median %.3f, spread %.3f to %.3f\n",
+                    saves.ratios.size(), Median(saves.ratios), *lowest, *highest);
+        budgets.Ratio("SaveApplication of a full sheet (median of the rounds)", Median(saves.saveNs),
+                      "openat/write/fsync/close/renameat/fsync of the held folder", Median(saves.floorNs), 1.10);
+        budgets.AtMostRatio("SaveApplication of a full sheet, median of the rounds' own ratios", Median(saves.ratios),
+                            1.10);
         // For comparison only: without the folder's sync the new name may be
         // lost in a power cut, which the save must not allow.
-        budgets.Note("SaveApplication of a full sheet", medians.MedianNs("SaveApplicationFull"),
-                     "create/write/fsync/close/rename, no sync of the folder", medians.MedianNs("PlainSequence"));
+        budgets.Note("SaveApplication of a full sheet", Median(saves.saveNs),
+                     "the same with no sync of the folder", Median(saves.floorNoSyncNs));
     });
 }

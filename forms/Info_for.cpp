@@ -34,6 +34,12 @@ TInfo_Form::TInfo_Form(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TInfo_Form::Button1Click);
 }
 
+void TInfo_Form::NameEmptyField(const QString &field)
+{
+    setAccessibleDescription(field.isEmpty() ? Label1->text()
+                                             : Label1->text() + QStringLiteral(". Empty: ") + field + u'.');
+}
+
 void TInfo_Form::Button1Click()
 {
     NoticeAcknowledged();

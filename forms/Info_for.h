@@ -21,6 +21,10 @@ public:
 
     void Button1Click();
 
+    // Assistive technology is told, after the notice's text, which field to
+    // fill out first ("Handle"); the notice shows its text alone.
+    void NameEmptyField(const QString &field);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "accessible_field.h"
 #include "accessible_window.h"
 #include "field_memo.h"
 #include "flow.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
@@ -27,6 +31,7 @@
 #include <cassert>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kelto {
 
@@ -175,6 +180,85 @@ private:
     int margin_;
 };
 
+// A check box that a click anywhere in its place ticks, not only on its box
+// and caption.
+class OptionCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+// The tab strip along the dialog's bottom edge, drawn here rather than by
+// the style, whose bottom tabs differ from style to style and release to
+// release: the tabs hang from the page above, each as high as the strip;
+// the current one is open to its page and a little longer, the others are
+// closed at the top. Reached by Tab, the strip tells assistive technology
+// that its current tab has the focus, as it does when the arrow keys move
+// to another tab.
+class OptionTabs : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return {QTabBar::tabSizeHint(index).width(), TabSetPlace.height()};
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        const QColor edge = palette().color(QPalette::Dark);
+        for (int i = 0; i < count(); ++i) {
+            const bool current = i == currentIndex();
+            QRect tab = tabRect(i);
+            if (!current)
+                tab.setBottom(tab.bottom() - ClosedTabShorter);
+            painter.fillRect(tab, current ? palette().color(QPalette::Window) : palette().color(QPalette::Button));
+            painter.fillRect(QRect(tab.left(), tab.top(), 1, tab.height()), edge);
+            painter.fillRect(QRect(tab.right(), tab.top(), 1, tab.height()), edge);
+            painter.fillRect(QRect(tab.left(), tab.bottom(), tab.width(), 1), edge);
+            if (!current)
+                painter.fillRect(QRect(tab.left(), tab.top(), tab.width(), 1), edge);
+            painter.drawItemText(tab, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isTabEnabled(i),
+                                 tabText(i), QPalette::WindowText);
+            if (current && hasFocus()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = tab.adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
+                painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+            }
+        }
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTabBar::focusInEvent(event);
+        // After Qt has told that the strip has the focus, which it does once
+        // the strip has taken it.
+        QMetaObject::invokeMethod(this, [this] {
+            if (QAccessible::isActive() && hasFocus() && currentIndex() >= 0) {
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentIndex());
+                QAccessible::updateAccessibility(&focus);
+            }
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    static constexpr int ClosedTabShorter = 2;
+    static constexpr int FocusInset = 3;
+};
+
+// The labels beside the Distro page's edits and the memo, tied to them for
+// assistive technology.
+constexpr std::pair<const char *, const char *> FieldLabels[] = {
+    {"Edit6", "Label6"}, {"Edit7", "Label7"}, {"Edit8", "Label9"},
+    {"Edit9", "Label8"}, {"Edit10", "Label10"}, {"Memo1", "Label11"},
+};
+
 } // namespace
 
 std::span<const OptionControl> OptionControls()
@@ -188,6 +272,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     , application_(application)
 {
     window::SetUp(this, "Options_Form", QStringLiteral("Options"), {382, 217}, window::DialogFont());
+    accessible::InstallInterfaces();
     // The pages come first, so that Tab goes from the OK button to the tabs
     // and on into the page shown.
     Notebook = new QStackedWidget(this);
@@ -219,6 +304,9 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
             break;
         }
     }
+    for (const auto &[field, label] : FieldLabels)
+        accessible::TieLabel(Notebook->findChild<QLabel *>(QString::fromLatin1(label)),
+                             Notebook->findChild<QWidget *>(QString::fromLatin1(field)));
 
     ButtonPanel = new QFrame(this);
     PresentAsPanel(ButtonPanel);
@@ -233,7 +321,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     // hidden or still disabled: reported from here, like any handler's error.
     connect(OKBtn, &QPushButton::clicked, this, [this] { window::RunHandler(this, [this] { OKBtnClick(); }); });
 
-    TabSet = new QTabBar(this);
+    TabSet = new OptionTabs(this);
     TabSet->setObjectName(QStringLiteral("TabSet"));
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setExpanding(false);
@@ -264,7 +352,7 @@ void TOptions_Form::AddLabel(const OptionControl &row, QWidget *group)
 void TOptions_Form::AddCheckBox(const OptionControl &row, QWidget *group)
 {
     const std::string_view caption = OptionCaption(row.slot);
-    auto *box = new QCheckBox(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), group);
+    auto *box = new OptionCheckBox(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), group);
     box->setObjectName(QString::fromLatin1(row.name));
     box->setGeometry(row.place);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = box;

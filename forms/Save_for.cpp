@@ -2,6 +2,7 @@
 
 #include "application_file.h"
 #include "flow.h"
+#include "spare_descriptor.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
+
+#include <new>
 
 namespace kelto {
 
@@ -35,8 +39,20 @@ QIcon GlyphIcon(SaveGlyph glyph, const QWidget *button)
 TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , application_(application)
-    , platform_(platform)
+    , folder_(platform)
 {
+    // The folder the program was started from, held from now on, so that
+    // no name changed under the program leads a save elsewhere; and the
+    // files of saves killed in an earlier run cleared from it, here rather
+    // than in the save. A folder that cannot be opened now is tried again,
+    // and reported, by the save.
+    try {
+        folder_.Open();
+        RemoveStaleTemporaryFiles(folder_);
+    } catch (const IoError &) {
+    } catch (const std::bad_alloc &) {
+    }
+
     // The system font in its bold weight, as the applicant form has it: the
     // label's place is the width of its text in it.
     QFont font = window::SystemFont();
@@ -72,9 +88,13 @@ void TSave_Form::BitBtn1Click()
 {
     // A failure to write is reported with what failed in the system's words;
     // the dialog stays up so that the user can try again or choose another
-    // way.
+    // way. What the report needs is made ready before the save can fail,
+    // and the reserve descriptor, given up for an earlier report and not to
+    // be had again then, is taken again first where it can be.
+    window::PrepareErrorReport(this);
+    spare_descriptor::Take();
     try {
-        switch (SaveApplication(application_, platform_)) {
+        switch (SaveApplication(application_, folder_)) {
         case SaveResult::Incomplete:
             ApplicationIncomplete();
             break;
@@ -105,6 +125,10 @@ void TSave_Form::showEvent(QShowEvent *event)
     if (BitBtn1->icon().isNull()) {
         for (const SaveButton &row : SaveFormButtons)
             (this->*row.control)->setIcon(GlyphIcon(row.glyph, this->*row.control));
+        // Once the dialog is on the screen, well before a hand reaches a
+        // key: what a report of a failed save needs (the save makes it
+        // ready itself if it comes first).
+        QTimer::singleShot(0, this, [this] { window::PrepareErrorReport(this); });
     }
     // Each time the dialog comes up the keyboard is on the first button in
     // tab order, "Save", whichever button had it when the dialog was left.

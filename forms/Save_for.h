@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application_file.h"
+
 #include <QDialog>
 #include <QRect>
 #include <QSize>
@@ -37,7 +39,8 @@ protected:
 
 private:
     Application &application_;
-    Platform &platform_;
+    // Opened when the dialog is made, at start-up: every save goes there.
+    ProgramFolder folder_;
 };
 
 // The picture a button of the Save dialog shows beside its text: the style's

@@ -1,5 +1,6 @@
 #include "St_form.h"
 
+#include "accessible_field.h"
 #include "accessible_window.h"
 #include "field_memo.h"
 #include "flow.h"
@@ -9,7 +10,9 @@
 #include "window_layer.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QFocusEvent>
+#include <QFocusFrame>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -89,6 +94,61 @@ private:
     bool selectsOnEntry_;
 };
 
+// The mark of the field that has the keyboard: the outer two pixels of the
+// field drawn in the labels' aqua, over its black border, which stands out
+// from the blue field and from the dark picture around it alike. A field
+// without the keyboard looks as it always does. The mark is a focus frame,
+// so that it is no control of its own for assistive technology; it is laid
+// over the field here (the fields never move), takes no input and is
+// transparent but for the mark.
+class FocusMark : public QFocusFrame {
+public:
+    using QFocusFrame::QFocusFrame;
+
+    // Marks the field, or nothing when null.
+    void Mark(QWidget *field)
+    {
+        if (!field) {
+            hide();
+            return;
+        }
+        setGeometry(QRect(field->mapTo(parentWidget(), QPoint(0, 0)), field->size()));
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRegion ring = QRegion(rect()) - QRegion(rect().adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
+        QPainter painter(this);
+        for (const QRect &part : ring)
+            painter.fillRect(part, QColor(main_form::Aqua));
+    }
+
+private:
+    static constexpr int MarkWidth = 2;
+};
+
+// What assistive technology is told of a field beyond its label: its own
+// name where its label names more than one field (screen readers speak the
+// label in place of the name, and "City/State/Zip: " would sound alike for
+// three fields), and the limits that the field keeps by refusing what goes
+// beyond them.
+QString FieldDescription(const main_form::Edit &row)
+{
+    QStringList parts;
+    const auto sharing = std::count_if(main_form::Edits.begin(), main_form::Edits.end(),
+                                       [&row](const main_form::Edit &other) { return other.label == row.label; });
+    if (sharing > 1)
+        parts << QString::fromLatin1(row.accessibleName) + u'.';
+    if (row.maxLength > 0)
+        parts << QStringLiteral("At most %1 characters%2.")
+                     .arg(row.maxLength)
+                     .arg(row.upperCase ? QStringLiteral(", capital letters only") : QString());
+    return parts.join(u' ');
+}
+
 } // namespace
 
 TMain_Form::TMain_Form(Application &application, QWidget *parent)
@@ -101,6 +161,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     font.setBold(true);
     PresentAsWindow(staticMetaObject);
     window::SetUp(this, "Main_Form", QString::fromLatin1(ProgramTitle), main_form::ClientSize, font);
+    accessible::InstallInterfaces();
 
     // The picture first, so that everything else lies over it.
     for (const main_form::Label &row : main_form::Labels) {
@@ -121,6 +182,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     // The shortcut belongs to the label, so that it is dropped with the rest
     // of the form's input while the form is disabled.
     Cancle->grabShortcut(QKeySequence(main_form::CloseKey), Qt::WindowShortcut);
+    // A screen reader presses it as a button; it stays out of the Tab chain.
+    accessible::GivePressAction(Cancle, [this] { CancleClick(); }, QKeySequence(main_form::CloseKey));
 
     std::vector<std::pair<int, QWidget *>> tabOrder;
     for (const main_form::Edit &row : main_form::Edits) {
@@ -130,6 +193,8 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
         edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
+        edit->setAccessibleDescription(FieldDescription(row));
+        accessible::TieLabel(this->*row.label, edit);
         KeepStorable(*edit, row.upperCase);
         connect(edit, &QLineEdit::textChanged, this,
                 [this, change = row.change, entry = row.entry] { (this->*change)(entry); });
@@ -141,6 +206,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Memo1->setObjectName(QString::fromLatin1(main_form::Memo1.name));
     Memo1->setGeometry(main_form::Memo1.place);
     Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
+    accessible::TieLabel(this->*main_form::Memo1.label, Memo1);
     // Its border drawn as a plain frame, a pixel of blue either side of the
     // text area.
     Memo1->setPalette(FieldPalette(Memo1->palette()));
@@ -165,8 +231,31 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 
+    auto *mark = new FocusMark(this);
+    mark->hide();
+    connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget *, QWidget *now) {
+        const bool field = now && now->window() == this
+                           && (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now));
+        mark->Mark(field ? now : nullptr);
+    });
+
+    // While a dialog is up, the controls say that they take no input.
+    accessible::TellWhenBlocked(this);
+
     // The keyboard is in the first field when the form first becomes active.
     Edit0->setFocus(Qt::OtherFocusReason);
+}
+
+QString TMain_Form::FirstEmptyField() const
+{
+    // The edits' rows stand in tab order; the memo comes last.
+    for (const main_form::Edit &row : main_form::Edits) {
+        if (application_.Sheet(row.entry).Value.empty())
+            return (this->*row.control)->accessibleName();
+    }
+    if (application_.Sheet(main_form::Memo1.entry).Value.empty())
+        return Memo1->accessibleName();
+    return {};
 }
 
 void TMain_Form::StoreEdit(const QLineEdit &edit, int entry)

@@ -61,6 +61,10 @@ public:
     void Button1Click();
     void CancleClick();
 
+    // The name of the first field, in tab order, whose sheet entry is
+    // empty ("Handle"); empty when every field is filled.
+    QString FirstEmptyField() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -125,19 +129,20 @@ struct Edit {
     QLineEdit *TMain_Form::*control;
     void (TMain_Form::*change)(int entry); // called with the row's entry
     const char *accessibleName; // the label beside it, as assistive technology names the field
+    QLabel *TMain_Form::*label; // that label, tied to the field for assistive technology
 };
 
 inline constexpr std::array<Edit, 10> Edits{{
-    {"Edit0", {240, 32, 33, 24}, 0, 1, 2, true, false, &TMain_Form::Edit0, &TMain_Form::Edit0Change, "Two Letter Abv"},
-    {"Edit1", {240, 56, 225, 24}, 1, 2, 0, false, false, &TMain_Form::Edit1, &TMain_Form::Edit1Change, "Handle"},
-    {"Edit2", {240, 80, 225, 24}, 2, 3, 0, false, false, &TMain_Form::Edit2, &TMain_Form::Edit2Change, "Name"},
-    {"Edit3", {240, 104, 225, 24}, 3, 4, 0, false, false, &TMain_Form::Edit3, &TMain_Form::Edit3Change, "Address"},
-    {"Edit4", {240, 128, 129, 24}, 4, 5, 0, false, false, &TMain_Form::Edit4, &TMain_Form::Edit4Change, "City"},
-    {"Edit5", {368, 128, 33, 24}, 5, 6, 2, true, false, &TMain_Form::Edit5, &TMain_Form::Edit5Change, "State"},
-    {"Edit6", {400, 128, 65, 24}, 6, 7, 5, false, false, &TMain_Form::Edit6, &TMain_Form::Edit6Change, "Zip"},
-    {"Edit7", {240, 152, 113, 24}, 7, 8, 0, false, false, &TMain_Form::Edit7, &TMain_Form::Edit7Change, "Voice Phone"},
-    {"Edit8", {352, 152, 113, 24}, 9, 9, 0, false, false, &TMain_Form::Edit8, &TMain_Form::Edit8Change, "Data Phone"},
-    {"Edit9", {240, 176, 225, 24}, 10, 11, 0, false, true, &TMain_Form::Edit9, &TMain_Form::Edit9Change, "I-Net Address"},
+    {"Edit0", {240, 32, 33, 24}, 0, 1, 2, true, false, &TMain_Form::Edit0, &TMain_Form::Edit0Change, "Two Letter Abv", &TMain_Form::Label1},
+    {"Edit1", {240, 56, 225, 24}, 1, 2, 0, false, false, &TMain_Form::Edit1, &TMain_Form::Edit1Change, "Handle", &TMain_Form::Label6},
+    {"Edit2", {240, 80, 225, 24}, 2, 3, 0, false, false, &TMain_Form::Edit2, &TMain_Form::Edit2Change, "Name", &TMain_Form::Label2},
+    {"Edit3", {240, 104, 225, 24}, 3, 4, 0, false, false, &TMain_Form::Edit3, &TMain_Form::Edit3Change, "Address", &TMain_Form::Label3},
+    {"Edit4", {240, 128, 129, 24}, 4, 5, 0, false, false, &TMain_Form::Edit4, &TMain_Form::Edit4Change, "City", &TMain_Form::Label4},
+    {"Edit5", {368, 128, 33, 24}, 5, 6, 2, true, false, &TMain_Form::Edit5, &TMain_Form::Edit5Change, "State", &TMain_Form::Label4},
+    {"Edit6", {400, 128, 65, 24}, 6, 7, 5, false, false, &TMain_Form::Edit6, &TMain_Form::Edit6Change, "Zip", &TMain_Form::Label4},
+    {"Edit7", {240, 152, 113, 24}, 7, 8, 0, false, false, &TMain_Form::Edit7, &TMain_Form::Edit7Change, "Voice Phone", &TMain_Form::Label5},
+    {"Edit8", {352, 152, 113, 24}, 9, 9, 0, false, false, &TMain_Form::Edit8, &TMain_Form::Edit8Change, "Data Phone", &TMain_Form::Label5},
+    {"Edit9", {240, 176, 225, 24}, 10, 11, 0, false, true, &TMain_Form::Edit9, &TMain_Form::Edit9Change, "I-Net Address", &TMain_Form::Label9},
 }};
 
 // The memo, sheet entry 10.
@@ -147,8 +152,9 @@ struct Memo {
     int tabOrder;
     int entry;
     const char *accessibleName;
+    QLabel *TMain_Form::*label;
 };
-inline constexpr Memo Memo1{"Memo1", {240, 200, 225, 89}, 11, 10, "Why r u special"};
+inline constexpr Memo Memo1{"Memo1", {240, 200, 225, 89}, 11, 10, "Why r u special", &TMain_Form::Label8};
 
 // "&Options": in the tab order, but skipped by tabbing.
 struct Button {

@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <optional>
 
 namespace kelto::window {
@@ -55,15 +58,31 @@ constexpr int CaptionBarRoom = 160;
 // The stop icon and the margins left of the line under the message.
 constexpr int DetailIndent = 80;
 
-} // namespace
+// Address space kept in reserve for the report, as the descriptor is: a box
+// shown needs pixels of its own to be drawn into (up to a few MiB on a wide
+// screen with twice the pixels), which a save that failed for want of
+// memory would not find. Reserved, never touched, so it costs no memory in
+// use; given up as the box is shown, taken again once it is answered.
+constexpr std::size_t MemoryReserveBytes = 8u << 20;
+void *MemoryReserve = nullptr;
 
-void ReportError(QWidget *from, const QString &message, const QString &detail)
+void TakeMemoryReserve()
 {
-    QWidget *owner = from ? from->window() : QApplication::activeWindow();
+    if (!MemoryReserve)
+        MemoryReserve = std::malloc(MemoryReserveBytes);
+}
+
+void ReleaseMemoryReserve()
+{
+    std::free(MemoryReserve);
+    MemoryReserve = nullptr;
+}
+
+// A box as the report makes it, not yet shown.
+ErrorBox *MakeBox(QWidget *owner, const QString &message, const QString &detail)
+{
     auto *box = new ErrorBox(QMessageBox::Critical, QString::fromLatin1(ProgramTitle).left(63),
                              message + QLatin1Char('.'), QMessageBox::Ok, owner);
-    box->setObjectName(QStringLiteral("ErrorReport"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(detail);
     // The box is as wide as its caption needs, so that the window manager
     // shows all of the title, and as the line under the message, so that it
@@ -77,6 +96,48 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
+    return box;
+}
+
+} // namespace
+
+void PrepareErrorReport(QWidget *owner)
+{
+    static QPointer<QWidget> prepared;
+    if (prepared || !owner)
+        return;
+    TakeMemoryReserve();
+    // Every character a message or a file's path is likely to hold: the
+    // printable ASCII and the Latin-1 letters, each in the box's own font
+    // and in the caption's bold one.
+    QString characters;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        characters += QChar(c);
+    for (char16_t c = 0xA0; c <= 0xFF; ++c)
+        characters += QChar(c);
+    ErrorBox *box = MakeBox(owner->window(), characters, characters);
+    box->setObjectName(QStringLiteral("ErrorReportReady"));
+    prepared = box;
+    QFont caption = box->font();
+    caption.setBold(true);
+    QLabel title(characters);
+    title.setFont(caption);
+    title.adjustSize();
+    // Drawn once, off the screen: the glyphs, the icon's pixels and the
+    // style's own pieces are loaded and kept in Qt's caches.
+    box->ensurePolished();
+    box->adjustSize();
+    box->grab();
+    title.grab();
+}
+
+void ReportError(QWidget *from, const QString &message, const QString &detail)
+{
+    QWidget *owner = from ? from->window() : QApplication::activeWindow();
+    PrepareErrorReport(owner);
+    ErrorBox *box = MakeBox(owner, message, detail);
+    box->setObjectName(QStringLiteral("ErrorReport"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // The box belongs to the window it reports from and is modal to it (and
     // so to that window's own owner): it is no window of its own in the task
     // list, and nothing else takes input while it is up.
@@ -88,11 +149,14 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
     QPointer<QWidget> back = owner;
     QObject::connect(box, &QMessageBox::finished, qApp, [back] {
         spare_descriptor::Take();
+        TakeMemoryReserve();
         if (back && back->isVisible())
             back->activateWindow();
     });
-    // The box is drawn even when the error was that no descriptor was left.
+    // The box is drawn even when the error was that no descriptor, or no
+    // memory, was left.
     spare_descriptor::Release();
+    ReleaseMemoryReserve();
     box->show();
     // With the frame not known beforehand, by Qt's own measure once shown.
     if (const QPoint centred = box->centredFrame(box->frameGeometry().size());

@@ -18,4 +18,12 @@ namespace kelto::window {
 // kept in reserve (spare_descriptor) is given up for it while it is up.
 void ReportError(QWidget *from, const QString &message, const QString &detail = QString());
 
+// Makes ready, once, what a report over the window `owner` needs from Qt
+// that it would otherwise load while the box is made: its fonts with every
+// character of its texts, its stop icon, its style. A report then needs no
+// file and little new memory, so that one over a save that failed for want
+// of memory is still shown. The box made for this is never shown and goes
+// with its owner.
+void PrepareErrorReport(QWidget *owner);
+
 } // namespace kelto::window

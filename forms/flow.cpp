@@ -180,6 +180,7 @@ void ApplicationSaved()
 
 void ApplicationIncomplete()
 {
+    Info_Form->NameEmptyField(Main_Form->FirstEmptyField());
     window::Close(Save_Form);
     window::Show(Info_Form);
 }

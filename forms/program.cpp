@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 namespace kelto {
 
 int RunProgram(int argc, char **argv, Application &application, Platform &platform,
@@ -17,7 +19,9 @@ int RunProgram(int argc, char **argv, Application &application, Platform &platfo
     if (!startup::PrepareWindowSystem())
         return 1;
     startup::QtArguments arguments(argc, argv);
+    std::optional<startup::UnreachableDisplaySaid> unreachableSaid(std::in_place);
     KeltoApplication app(arguments.count(), arguments.values());
+    unreachableSaid.reset();
     EndOnTerminatingSignals();
     spare_descriptor::Take();
 

@@ -47,7 +47,7 @@ void EndProgram()
 
 void EndOnTerminatingSignals()
 {
-    FailWritesPastTheSizeLimit();
+    FailWritesInsteadOfEndingTheProgram();
 
     if (::pipe2(WakeUpPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "kelto: signals will end the program at once: no pipe: %s\n", std::strerror(errno));
@@ -62,8 +62,15 @@ void EndOnTerminatingSignals()
     // A call the signal interrupts goes on where it can, so that a save
     // under way is not cut short by it.
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // A signal ignored when the program started stays ignored, as
+        // whoever started it asked: nohup for SIGHUP, a shell's background
+        // job for SIGINT.
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace kelto

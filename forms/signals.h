@@ -2,8 +2,10 @@
 
 // The signals the system sends the program, answered as the program's own
 // events: SIGTERM, SIGINT and SIGHUP end it as the window system's close of
-// the program does (nothing saved, status 0), and a write past the limit on
-// a file's size is a failed write, not the end of the program.
+// the program does (nothing saved, status 0), unless the program was started
+// with them ignored (under nohup, SIGHUP); and a write past the limit on a
+// file's size, or to a standard error that nobody reads any more, is a
+// failed write, not the end of the program.
 
 namespace kelto {
 

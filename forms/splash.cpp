@@ -1,5 +1,6 @@
 #include "splash.h"
 
+#include "accessible_field.h"
 #include "accessible_window.h"
 #include "embedded_picture.h"
 #include "flow.h"
@@ -18,6 +19,7 @@ TApp_Form::TApp_Form(QWidget *parent)
 {
     PresentAsWindow(staticMetaObject);
     window::SetUp(this, "App_Form", QString::fromLatin1(ProgramTitle), {524, 421}, window::SystemFont());
+    accessible::InstallInterfaces();
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -32,6 +34,8 @@ TApp_Form::TApp_Form(QWidget *parent)
     Image1->setFocusPolicy(Qt::StrongFocus);
     Image1->setFocus(Qt::OtherFocusReason);
     Image1->installEventFilter(this);
+    // A screen reader presses the picture as it would a button.
+    accessible::GivePressAction(Image1, [this] { Image1Click(); });
 }
 
 void TApp_Form::Image1Click()

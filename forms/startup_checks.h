@@ -32,10 +32,27 @@ WindowSystem ChooseWindowSystem(const Session &session);
 Session CurrentSession();
 
 // Chooses the window system for the current session and tells Qt (through
-// QT_QPA_PLATFORM); call it before the application object is made. Without
+// QT_QPA_PLATFORM); call it before the application object is made. On X it
+// also keeps Qt from drawing through shared memory (MIT-SHM): each window
+// shown would then wait for a descriptor from the X server, for ever when
+// the program has none left, where drawing through the connection needs
+// none. Without
 // a graphical session it prints one line saying so to standard error and
 // returns false: the program then ends with status 1.
 bool PrepareWindowSystem();
+
+// While it lives (around the making of the application object), a window
+// system that cannot be reached is said in one line on standard error, for
+// example "kelto: cannot reach the X display named by DISPLAY (:9)", and
+// the program ends with status 1, in place of Qt's abort with its advice to
+// reinstall the program.
+class UnreachableDisplaySaid {
+public:
+    UnreachableDisplaySaid();
+    ~UnreachableDisplaySaid();
+    UnreachableDisplaySaid(const UnreachableDisplaySaid &) = delete;
+    UnreachableDisplaySaid &operator=(const UnreachableDisplaySaid &) = delete;
+};
 
 // The command line Qt is given: the program's name alone. The program takes
 // no command line, so no argument changes what it does (Qt's own, such as

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -19,6 +21,10 @@ namespace {
 constexpr int InvalidFilename = 3;
 constexpr int AccessDenied = 5;
 constexpr int DiskFull = 101;
+constexpr int OutOfMemory = ENOMEM;
+
+// The bits of a file while it is written: the user's alone.
+constexpr unsigned PrivateMode = 0600;
 
 constexpr std::string_view ApplicationFileSuffix = "_KELTO.APP";
 
@@ -54,22 +60,6 @@ bool IsTemporaryName(std::string_view name)
 // not changed for this long was left by a save that was killed.
 constexpr std::int64_t StaleSeconds = 10 * 60;
 
-// The save's folder, open for the length of the save.
-struct OpenFolder {
-    explicit OpenFolder(Platform &platform) : platform(platform) {}
-    OpenFolder(const OpenFolder &) = delete;
-    OpenFolder &operator=(const OpenFolder &) = delete;
-    ~OpenFolder()
-    {
-        if (open)
-            platform.Close(folder);
-    }
-
-    Platform &platform;
-    int folder = -1;
-    bool open = false;
-};
-
 // The file being written under its temporary name: closed and removed again
 // unless it has been renamed into place, whatever stops the save.
 struct TemporaryFile {
@@ -91,29 +81,6 @@ struct TemporaryFile {
     bool open = false;
     bool created = false;
 };
-
-// Removes the temporary files that killed saves left in the folder: names
-// of exactly the program's pattern, plain files with no other name, whose
-// content is older than StaleSeconds. Nothing here can fail the save, which
-// is done already: a folder that cannot be listed is left as it is.
-void RemoveStaleTemporaryFiles(Platform &platform, int folder)
-{
-    std::vector<std::string> names;
-    if (platform.ListFolder(folder, names) != 0)
-        return;
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    for (const std::string &name : names) {
-        if (!IsTemporaryName(name))
-            continue;
-        Platform::PathInfo info;
-        if (platform.Inspect(folder, name, info) != 0 || !info.regular || info.links != 1)
-            continue;
-        if (now - info.modified > StaleSeconds)
-            platform.Remove(folder, name);
-    }
-}
 
 std::string GeneralMessage(int number)
 {
@@ -137,6 +104,120 @@ void Check(int systemError)
         throw IoError::FromSystemError(systemError);
 }
 
+std::string Reason(int systemError)
+{
+    return std::strerror(systemError);
+}
+
+// The folder's part of a path, up to and including its last "/".
+std::string FolderOf(std::string_view path)
+{
+    std::size_t end = path.size();
+    while (end > 0 && path[end - 1] != '/')
+        --end;
+    return std::string(path.substr(0, end));
+}
+
+// A folder that has been removed while the program held it open: it has no
+// name left, and nothing can be created in it.
+bool FolderGone(Platform &platform, int folder)
+{
+    Platform::PathInfo info;
+    return platform.InspectOpen(folder, info) == 0 && info.folder && info.links == 0;
+}
+
+// Writes the content as fileName into the open folder: a new file, private
+// and locked while it is written, forced to disk, given its final bits and
+// renamed over the name. Throws IoError; where the system's number alone
+// would mislead, the error carries its own detail.
+void WriteInFolder(Platform &platform, int folder, const std::string &fileName, const std::string &content,
+                   unsigned newFileMode)
+{
+    // What a plain create would refuse is refused here too, rather than
+    // replaced: a folder, a device or pipe, a file the user may not write.
+    // A link is different: it is replaced by the file, never written through.
+    Platform::PathInfo target;
+    if (const int error = platform.Inspect(folder, fileName, target); error != 0 && error != ENOENT)
+        throw IoError::FromSystemError(error);
+    const bool replacesFile = target.exists && target.regular;
+    if (target.exists && !target.symlink) {
+        if (target.folder)
+            throw IoError::FromSystemError(EISDIR);
+        if (!target.regular)
+            throw IoError::FromSystemError(EACCES);
+        Check(target.writeError);
+    }
+
+    TemporaryFile temporary(platform, folder);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        temporary.name = TemporaryName();
+        error = platform.CreateNew(folder, temporary.name, temporary.file);
+    }
+    Check(error);
+    temporary.open = true;
+    temporary.created = true;
+    // Held until the close, so that another run of the program never takes
+    // this file for one a killed save left. A file system without locks
+    // still saves: the file's age then guards it alone.
+    platform.Lock(temporary.file);
+
+    std::size_t done = 0;
+    while (done < content.size()) {
+        std::size_t written = 0;
+        error = platform.Write(temporary.file, content.data() + done, content.size() - done, written);
+        if (error == EINTR)
+            continue;
+        Check(error);
+        if (written == 0)
+            throw IoError(DiskFull, 0);
+        done += std::min(written, content.size() - done);
+    }
+
+    // A failed fsync is never tried again: the kernel may have dropped the
+    // data it could not write and answer the next one with success.
+    if (error = platform.Flush(temporary.file); error == EINVAL) {
+        throw IoError::FromSystemError(error).Explain(
+            "its file system cannot force a file to disk (" + Reason(error) + "), so it could not be saved safely");
+    }
+    Check(error);
+    // The bits the file keeps, given only now that its content is on disk.
+    const unsigned mode = replacesFile ? target.mode & 0777 : newFileMode;
+    if (mode != PrivateMode)
+        Check(platform.SetMode(temporary.file, mode));
+    temporary.open = false;
+    Check(platform.Close(temporary.file));
+    Check(platform.Rename(folder, temporary.name, fileName));
+    temporary.created = false;
+}
+
+// The rename is the commit: the new file is in place, whole, and the old
+// one is gone, so nothing from here on turns the save into a failure.
+// Some file systems cannot sync a folder at all (EINVAL); any other
+// failure only leaves the new name to reach the disk in its own time. A
+// standard error that cannot be written is no failure either.
+void FlushFolderAfterCommit(Platform &platform, int folder, const std::string &name)
+{
+    if (const int error = platform.FlushFolder(folder); error != 0 && error != EINVAL) {
+        std::fprintf(stderr, "kelto: %s is saved, but its folder could not be forced to disk: %s\n", name.c_str(),
+                     std::strerror(error));
+    }
+}
+
+// The detail of a failure to write `name`: the error's own, or the system's
+// reason, after the file's path.
+void ExplainWrite(IoError &error, const std::string &name, Platform &platform, int folder)
+{
+    std::string detail = "Could not write " + name;
+    if (!error.detail().empty())
+        detail += ": " + error.detail();
+    else if (error.systemError() == ENOENT && folder >= 0 && FolderGone(platform, folder))
+        detail += ": the folder that holds the program has been removed";
+    else if (error.systemError() != 0)
+        detail += ": " + Reason(error.systemError());
+    error.Explain(std::move(detail));
+}
+
 } // namespace
 
 IoError::IoError(int code, int systemError)
@@ -149,9 +230,15 @@ IoError::IoError(int code, const std::string &message, int systemError)
 {
 }
 
+const std::string &IoError::detail() const
+{
+    static const std::string none;
+    return detail_ ? *detail_ : none;
+}
+
 IoError &IoError::Explain(std::string detail)
 {
-    detail_ = std::move(detail);
+    detail_ = std::make_shared<const std::string>(std::move(detail));
     return *this;
 }
 
@@ -253,77 +340,97 @@ std::string ApplicationFileContent(const Application &application)
     return content;
 }
 
+ProgramFolder::~ProgramFolder()
+{
+    if (folder_ >= 0)
+        platform_.Close(folder_);
+}
+
+void ProgramFolder::Open()
+{
+    if (folder_ >= 0)
+        return;
+    std::string executable;
+    if (const int error = platform_.ExecutablePath(executable); error != 0) {
+        // The system reports no path longer than it can hold (about 4,095
+        // bytes), so a folder that deep cannot be found, only said so.
+        throw IoError::FromSystemError(error).Explain("Could not find the folder that holds the program: " +
+                                                      Reason(error));
+    }
+    std::string path = FolderOf(executable);
+    int folder = -1;
+    if (const int error = platform_.OpenFolder(path.empty() ? std::string(".") : path, folder); error != 0) {
+        throw IoError::FromSystemError(error).Explain("Could not open the folder that holds the program, " +
+                                                      path + ": " + Reason(error));
+    }
+    try {
+        outOfMemory_ = IoError::FromSystemError(OutOfMemory)
+                           .Explain("Could not save in " + path + ": " + Reason(OutOfMemory));
+    } catch (...) {
+        platform_.Close(folder);
+        throw;
+    }
+    path_ = std::move(path);
+    folder_ = folder;
+    newFileMode_ = platform_.NewFileMode() & 0666;
+}
+
+void RemoveStaleTemporaryFiles(ProgramFolder &programFolder)
+{
+    if (!programFolder.IsOpen())
+        return;
+    Platform &platform = programFolder.platform();
+    const int folder = programFolder.descriptor();
+    std::vector<std::string> names;
+    if (platform.ListFolder(folder, names) != 0)
+        return;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    // A killed save left the start of an application file, or nothing.
+    const std::string_view start = ApplicantLabel(1);
+    for (const std::string &name : names) {
+        if (!IsTemporaryName(name))
+            continue;
+        Platform::PathInfo info;
+        if (platform.Inspect(folder, name, info) != 0 || !info.regular || info.links != 1 ||
+            now - info.modified <= StaleSeconds)
+            continue;
+        int file = -1;
+        if (platform.OpenToRead(folder, name, file) != 0)
+            continue;
+        Platform::PathInfo opened;
+        char head[32] = {};
+        std::size_t read = 0;
+        // The file opened must be the one looked at, and no save may hold it.
+        const bool remove = platform.InspectOpen(file, opened) == 0 && opened.device == info.device &&
+                            opened.inode == info.inode && platform.Lock(file) == 0 &&
+                            platform.Read(file, head, std::min(sizeof head, start.size()), read) == 0 &&
+                            start.starts_with(std::string_view(head, read));
+        if (remove)
+            platform.Remove(folder, name);
+        platform.Close(file);
+    }
+}
+
 void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform)
 {
     const std::string content = ApplicationFileContent(application);
-    const std::size_t slash = name.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
-    const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
-
-    // Opened before anything is written, so that a folder that can be
-    // opened at all is also the one synced once the file is in place.
-    OpenFolder folder(platform);
-    Check(platform.OpenFolder(folderPath, folder.folder));
-    folder.open = true;
-
-    // What a plain create would refuse is refused here too, rather than
-    // replaced: a folder, a device or pipe, a file the user may not write.
-    // A link is different: it is replaced by the file, never written through.
-    Platform::PathInfo target;
-    if (const int error = platform.Inspect(folder.folder, fileName, target); error != 0 && error != ENOENT)
-        throw IoError::FromSystemError(error);
-    const bool replacesFile = target.exists && target.regular;
-    if (target.exists && !target.symlink) {
-        if (target.folder)
-            throw IoError::FromSystemError(EISDIR);
-        if (!target.regular || !target.writable)
-            throw IoError::FromSystemError(EACCES);
+    const std::string folderPath = FolderOf(name);
+    const std::string fileName = name.substr(folderPath.size());
+    int folder = -1;
+    Check(platform.OpenFolder(folderPath.empty() ? std::string(".") : folderPath, folder));
+    try {
+        WriteInFolder(platform, folder, fileName, content, platform.NewFileMode() & 0666);
+    } catch (...) {
+        platform.Close(folder);
+        throw;
     }
-
-    TemporaryFile temporary(platform, folder.folder);
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        temporary.name = TemporaryName();
-        error = platform.CreateNew(folder.folder, temporary.name, temporary.file);
-    }
-    Check(error);
-    temporary.open = true;
-    temporary.created = true;
-
-    std::size_t done = 0;
-    while (done < content.size()) {
-        std::size_t written = 0;
-        error = platform.Write(temporary.file, content.data() + done, content.size() - done, written);
-        if (error == EINTR)
-            continue;
-        Check(error);
-        if (written == 0)
-            throw IoError(DiskFull, 0);
-        done += std::min(written, content.size() - done);
-    }
-
-    if (replacesFile)
-        Check(platform.SetMode(temporary.file, target.mode & 0777));
-    // A failed fsync is never tried again: the kernel may have dropped the
-    // data it could not write and answer the next one with success.
-    Check(platform.Flush(temporary.file));
-    temporary.open = false;
-    Check(platform.Close(temporary.file));
-    Check(platform.Rename(folder.folder, temporary.name, fileName));
-    temporary.created = false;
-
-    // The rename is the commit: the new file is in place, whole, and the old
-    // one is gone, so nothing from here on turns the save into a failure.
-    // Some file systems cannot sync a folder at all (EINVAL); any other
-    // failure only leaves the new name to reach the disk in its own time.
-    if (error = platform.FlushFolder(folder.folder); error != 0 && error != EINVAL) {
-        std::fprintf(stderr, "kelto: %s is saved, but its folder could not be forced to disk: %s\n", name.c_str(),
-                     std::strerror(error));
-    }
-    RemoveStaleTemporaryFiles(platform, folder.folder);
+    FlushFolderAfterCommit(platform, folder, name);
+    platform.Close(folder);
 }
 
-SaveResult SaveApplication(const Application &application, Platform &platform)
+SaveResult SaveApplication(const Application &application, ProgramFolder &folder)
 {
     if (!application.SheetComplete())
         return SaveResult::Incomplete;
@@ -332,19 +439,35 @@ SaveResult SaveApplication(const Application &application, Platform &platform)
         throw IoError(InvalidFilename, 0)
             .Explain("The abbreviation holds " + CharacterName(*refused) + ", which cannot be part of a file name");
     }
-    std::string executablePath;
-    Check(platform.ExecutablePath(executablePath));
-    const std::string name = ApplicationFileName(executablePath, abbreviation);
+    Platform &platform = folder.platform();
     try {
-        WriteApplicationFile(name, application, platform);
-    } catch (IoError &error) {
-        // The system's own reason, in its words, as well as the code's message.
-        std::string detail = "Could not write " + name;
-        if (error.systemError() != 0)
-            detail += std::string(": ") + std::strerror(error.systemError());
-        throw error.Explain(std::move(detail));
+        folder.Open();
+        std::string name = folder.path();
+        name += abbreviation;
+        name += ApplicationFileSuffix;
+        try {
+            WriteInFolder(platform, folder.descriptor(), name.substr(folder.path().size()),
+                          ApplicationFileContent(application), folder.newFileMode());
+        } catch (IoError &error) {
+            ExplainWrite(error, name, platform, folder.descriptor());
+            throw;
+        }
+        FlushFolderAfterCommit(platform, folder.descriptor(), name);
+    } catch (const std::bad_alloc &) {
+        // Nothing is in place yet (nothing after the rename allocates), and
+        // the temporary file went with the stack. The error was made when
+        // the folder was opened: a copy of it needs no memory.
+        throw folder.outOfMemory();
     }
     return SaveResult::Saved;
+}
+
+SaveResult SaveApplication(const Application &application, Platform &platform)
+{
+    ProgramFolder folder(platform);
+    const SaveResult result = SaveApplication(application, folder);
+    RemoveStaleTemporaryFiles(folder);
+    return result;
 }
 
 } // namespace kelto

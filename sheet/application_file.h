@@ -2,6 +2,8 @@
 
 #include "sheet.h"
 
+#include <cerrno>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,7 +30,7 @@ public:
     // What failed, in words for the user beside message(), empty when
     // nothing more is known: "Could not write /home/ann/bin/AB_KELTO.APP:
     // Permission denied", the system's own reason last.
-    const std::string &detail() const { return detail_; }
+    const std::string &detail() const;
 
     // The error with what failed in words.
     IoError &Explain(std::string detail);
@@ -43,7 +45,9 @@ private:
 
     int code_;
     int systemError_;
-    std::string detail_;
+    // Shared, so that a copy of the error, as a throw makes, needs no
+    // memory: the error of a save that ran out of it is made beforehand.
+    std::shared_ptr<const std::string> detail_;
 };
 
 // The message for one of the program's codes: 2 "File not found",
@@ -66,23 +70,73 @@ bool AbbreviationAllowed(std::string_view abbreviation);
 // list, each its label, its value and CR LF.
 std::string ApplicationFileContent(const Application &application);
 
+// The folder that holds the program, opened once, at start-up: every save
+// names its file relative to it, so that a name changed under the running
+// program (the folder removed and a link to another put in its place)
+// cannot lead a save elsewhere; a folder that is gone is then an error.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(Platform &platform) : platform_(platform) {}
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder &) = delete;
+    ProgramFolder &operator=(const ProgramFolder &) = delete;
+
+    // Opens the folder of the program's executable file, unless it is open
+    // already. Throws IoError, whose detail() says what could not be found
+    // or opened and why; a later call tries again.
+    void Open();
+    bool IsOpen() const { return folder_ >= 0; }
+
+    Platform &platform() const { return platform_; }
+    // Up to and including its last "/", as in "/opt/kelto/"; set by Open.
+    const std::string &path() const { return path_; }
+    int descriptor() const { return folder_; }
+    // The bits a new application file gets once it is written: 0666 less
+    // the umask, read at the opening.
+    unsigned newFileMode() const { return newFileMode_; }
+    // The error of a save that finds no memory, made at the opening.
+    const IoError &outOfMemory() const { return outOfMemory_; }
+
+private:
+    Platform &platform_;
+    std::string path_;
+    int folder_ = -1;
+    unsigned newFileMode_ = 0644;
+    IoError outOfMemory_{ENOMEM, ENOMEM};
+};
+
+// Removes the temporary files that killed saves left in the program's
+// folder: names of exactly the program's pattern (".kelto-" and eight hex
+// digits, ".tmp"), plain files with no other name, unchanged for more than
+// ten minutes, whose content is the start of an application file, and that
+// no save holds locked. Nothing here fails: what cannot be looked at stays.
+// The program calls it once, at start-up, off the path of the save.
+void RemoveStaleTemporaryFiles(ProgramFolder &folder);
+
 // Writes the sheet's list as the file `name`, replacing a file of that name
 // whole or, on failure, leaving it exactly as it was: the records go to a new
-// file beside it, which is forced to disk and then renamed over the name.
-// A folder, another non-regular file or a file the user may not write at
+// file beside it, readable by the user alone and locked while it is written,
+// which is forced to disk, given its final bits, and then renamed over the
+// name. A folder, another non-regular file or a file the user may not write at
 // that name is refused (code 5); a symbolic link there is replaced, never
 // written through. Throws IoError for any failure up to the rename, which is
 // the save's commit: a folder that cannot be synced after it is reported by
-// one line on standard error, and the save has still succeeded. A save that
-// succeeds also removes the temporary files of killed saves from the folder,
-// those more than ten minutes old.
+// one line on standard error, and the save has still succeeded. The file's
+// folder is opened for this one write.
 void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform);
 
-// Saves a complete application beside the program: Incomplete (and nothing
-// touched) while any of entries 1 to 11 is empty, else Saved. Throws IoError,
-// whose detail() names the file; an abbreviation that AbbreviationAllowed
+// Saves a complete application in the program's folder, opening it first if
+// it is not open yet: Incomplete (and nothing touched) while any of entries
+// 1 to 11 is empty, else Saved. Throws IoError, whose detail() names the
+// file and the true reason; an abbreviation that AbbreviationAllowed
 // refuses is code 3, "Invalid filename", before any call to the platform,
-// its detail naming the character that cannot be part of a file name.
+// its detail naming the character that cannot be part of a file name. A
+// failure to find memory on the way is an IoError too, never a crash.
+SaveResult SaveApplication(const Application &application, ProgramFolder &folder);
+
+// The same with the folder opened for this one save, as the program opens
+// it at start-up; a save that succeeds then also removes the stale
+// temporary files, as RemoveStaleTemporaryFiles does.
 SaveResult SaveApplication(const Application &application, Platform &platform);
 
 } // namespace kelto

@@ -29,26 +29,44 @@ public:
     // files: its names cannot be listed then, nor itself forced to disk.
     virtual int OpenFolder(const std::string &path, int &folder) = 0;
 
-    // What is known of a name in the folder without following a symbolic
-    // link there.
+    // What is known of a file, of a name in the folder without following a
+    // symbolic link there, or of an open file or folder.
     struct PathInfo {
         bool exists = false;
         bool regular = false;   // a plain file (not a folder, link, device, ...)
         bool folder = false;
         bool symlink = false;
-        bool writable = false;  // the running user may write it
+        // 0 when the running user may write it, else the system's reason
+        // (EACCES, EROFS, ...); for a name only, and never through a link.
+        int writeError = 0;
         unsigned mode = 0;      // permission bits
-        unsigned links = 0;     // the names the file has (hard links)
+        unsigned links = 0;     // the names the file has (hard links); 0 for a removed folder
         std::int64_t modified = 0; // last change of its content, seconds since 1970
+        std::uint64_t device = 0;  // with inode, tells one file from another
+        std::uint64_t inode = 0;
     };
     virtual int Inspect(int folder, const std::string &name, PathInfo &info) = 0;
+    virtual int InspectOpen(int file, PathInfo &info) = 0;
     // The names in the folder, "." and ".." left out, in no order.
     virtual int ListFolder(int folder, std::vector<std::string> &names) = 0;
 
+    // The permission bits a plain create gives a new file: 0666 less the
+    // process's umask, for example 0644.
+    virtual unsigned NewFileMode() = 0;
+
     // Creates a new file in the folder for writing that did not exist before
-    // (never through a link), with the permissions a plain create gives;
-    // EEXIST when the name is taken.
+    // (never through a link), readable and writable by the running user
+    // alone (0600) whatever the umask; EEXIST when the name is taken.
     virtual int CreateNew(int folder, const std::string &name, int &file) = 0;
+    // Opens a plain file in the folder for reading, never through a link and
+    // never waiting (a pipe of that name does not block).
+    virtual int OpenToRead(int folder, const std::string &name, int &file) = 0;
+    // Takes the file's lock, which every program on the machine that asks
+    // for it sees (flock), without waiting: EWOULDBLOCK while another open
+    // file holds it. The lock ends with the close.
+    virtual int Lock(int file) = 0;
+    // Reads up to size bytes and reports how many were read (0 at the end).
+    virtual int Read(int file, char *data, std::size_t size, std::size_t &read) = 0;
     // Writes up to size bytes and reports how many were written; it may write
     // fewer, and may answer EINTR having written nothing.
     virtual int Write(int file, const char *data, std::size_t size, std::size_t &written) = 0;
@@ -69,7 +87,9 @@ public:
 Platform &SystemPlatform();
 
 // Called once at start-up: from then on a write past the process's limit on
-// a file's size fails (EFBIG) instead of ending the program.
-void FailWritesPastTheSizeLimit();
+// a file's size fails (EFBIG), and a write to a pipe or socket that nobody
+// reads any more (a closed standard error) fails (EPIPE), instead of ending
+// the program.
+void FailWritesInsteadOfEndingTheProgram();
 
 } // namespace kelto

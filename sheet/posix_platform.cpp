@@ -4,10 +4,13 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,15 +55,25 @@ public:
         struct stat st {};
         if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return errno;
-        info.exists = true;
-        info.regular = S_ISREG(st.st_mode);
-        info.folder = S_ISDIR(st.st_mode);
-        info.symlink = S_ISLNK(st.st_mode);
-        info.mode = st.st_mode & 07777;
-        info.links = static_cast<unsigned>(st.st_nlink);
-        info.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-        // faccessat() follows a link, so ask it only about what is really there.
-        info.writable = !info.symlink && ::faccessat(folder, name.c_str(), W_OK, 0) == 0;
+        Describe(st, info);
+        // faccessat() follows a link, so it is asked only about what is
+        // really there, and only where the bits alone cannot tell: a file
+        // of the user's own with its owner's write bit set may be written
+        // (root's too), apart from the file system's own refusals
+        // (read-only, immutable), which the save then meets in its create
+        // or rename and reports as they are.
+        if (!info.symlink && (st.st_uid != EffectiveUser() || (st.st_mode & S_IWUSR) == 0))
+            info.writeError = ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+        return 0;
+    }
+
+    int InspectOpen(int file, PathInfo &info) override
+    {
+        info = PathInfo();
+        struct stat st {};
+        if (::fstat(file, &st) != 0)
+            return errno;
+        Describe(st, info);
         return 0;
     }
 
@@ -93,14 +106,44 @@ public:
         return error;
     }
 
+    unsigned NewFileMode() override
+    {
+        // The umask is read, never set: setting it, even for a moment,
+        // would change it for every thread of the program.
+        return 0666 & ~CurrentUmask();
+    }
+
     int CreateNew(int folder, const std::string &name, int &file) override
     {
-        // 0666 so that the umask decides, as for any file the user creates.
+        // No one else may read the file while it is written: its final
+        // bits are given once it is complete.
         const int fd =
-            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return errno;
         file = fd;
+        return 0;
+    }
+
+    int OpenToRead(int folder, const std::string &name, int &file) override
+    {
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        file = fd;
+        return 0;
+    }
+
+    int Lock(int file) override { return ::flock(file, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+
+    int Read(int file, char *data, std::size_t size, std::size_t &read) override
+    {
+        read = 0;
+        const ssize_t n = ::read(file, data, size);
+        if (n < 0)
+            return errno;
+        read = static_cast<std::size_t>(n);
         return 0;
     }
 
@@ -145,6 +188,44 @@ public:
             return EACCES;
         return error;
     }
+
+private:
+    static void Describe(const struct stat &st, PathInfo &info)
+    {
+        info.exists = true;
+        info.regular = S_ISREG(st.st_mode);
+        info.folder = S_ISDIR(st.st_mode);
+        info.symlink = S_ISLNK(st.st_mode);
+        info.mode = st.st_mode & 07777;
+        info.links = static_cast<unsigned>(st.st_nlink);
+        info.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        info.device = static_cast<std::uint64_t>(st.st_dev);
+        info.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+
+    static uid_t EffectiveUser()
+    {
+        static const uid_t user = ::geteuid();
+        return user;
+    }
+
+    // The umask as /proc tells it ("Umask:\t0022"), or the usual 022.
+    static unsigned CurrentUmask()
+    {
+        const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 022;
+        char text[4096];
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (n <= 0)
+            return 022;
+        text[n] = '\0';
+        const char *line = std::strstr(text, "\nUmask:");
+        if (!line)
+            return 022;
+        return static_cast<unsigned>(std::strtoul(line + 7, nullptr, 8)) & 0777;
+    }
 };
 
 } // namespace
@@ -155,12 +236,13 @@ Platform &SystemPlatform()
     return platform;
 }
 
-void FailWritesPastTheSizeLimit()
+void FailWritesInsteadOfEndingTheProgram()
 {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 } // namespace kelto

@@ -3,9 +3,10 @@
 Reads the program's accessible tree from the accessibility bus (AT-SPI) and
 prints every window that is shown, or only the windows named WINDOW, with the
 controls in them that are shown: one line each, indented by depth, the role,
-the name in quotes, the description in quotes where there is one, and
-"[focused]" where the control has the keyboard; a text control's own parts
-are left out. Exits 1 while the program is not (yet) on the bus.
+the name in quotes, the description in quotes where there is one,
+"[selected]" where the control is selected (a page tab), and "[focused]"
+where the control has the keyboard; a text control's own parts are left
+out. Exits 1 while the program is not (yet) on the bus.
 """
 
 import sys
@@ -30,6 +31,8 @@ def line(node, depth):
     text = f'{"  " * depth}{role_name(node)} "{node.name}"'
     if node.description:
         text += f' "{node.description}"'
+    if node.getState().contains(pyatspi.STATE_SELECTED):
+        text += " [selected]"
     if node.getState().contains(pyatspi.STATE_FOCUSED):
         text += " [focused]"
     return text

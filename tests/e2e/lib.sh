@@ -2,12 +2,16 @@
 # would: sourced by run.sh before a scenario. Every helper that waits gives
 # up after E2E_TIMEOUT seconds and fails the scenario with a message and a
 # screenshot of the screen. A helper that gives a value (an id, a checksum,
-# a count) prints a value that is not empty, or fails.
+# a count) prints a value that is not empty, or fails. A helper that drives
+# the program (xdotool, x_probe) fails when its command does.
 #
 # A failure cannot be lost: e2e_fail writes its message to E2E_FAILED before
 # it exits, so that run.sh fails the scenario even when the exit ended no
 # more than a command substitution, a pipeline or a subshell; and it stops
-# the scenario there and then by a signal to run.sh.
+# the scenario there and then by a signal to run.sh. A command that fails
+# where nothing checks it fails the scenario the same way (run.sh's ERR
+# trap, e2e_command_failed), and so does an error of bash's own, such as an
+# unset variable, wherever it happens (e2e_watch_errors).
 #
 # Set by run.sh: KELTO (the program to run), X_PROBE (tests/e2e/x_probe),
 # E2E_ARTIFACTS (where screenshots of a failure go), E2E_FAILED (the file
@@ -21,27 +25,73 @@ TITLE="Kelto Application Generator"
 
 e2e_log() { echo "[e2e $(date +%T)] $*"; }
 
+# Adds a failure to the scenario's list without stopping it: for the
+# cleanup, which goes on to stop everything else.
+e2e_record_failure()
+{
+  echo "FAIL: $*" >&2
+  echo "$*" >>"$E2E_FAILED"
+}
+
 # Fails the scenario: says why, keeps a picture of each visible window, the
 # tree of every window on the X server, and what the program and the window
 # manager printed.
 e2e_fail()
 {
-  echo "FAIL: $*" >&2
-  echo "$*" >>"$E2E_FAILED"
+  # What fails from here on is the report's own business, not a step's.
+  trap - ERR
+  set +e
+  e2e_record_failure "$*"
   if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_ARTIFACTS:-}" ]; then
     mkdir -p "$E2E_ARTIFACTS"
     local w
     for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-      "$X_PROBE" shot "$w" "$E2E_ARTIFACTS/window-$w.ppm" 2>/dev/null || true
+      "$X_PROBE" shot "$w" "$E2E_ARTIFACTS/window-$w.ppm" 2>/dev/null
     done
-    xwininfo -root -tree >"$E2E_ARTIFACTS/windows.txt" 2>&1 || true
-    cp "$E2E_WORK/kelto.log" "$E2E_WORK/xvfb.log" "$E2E_WORK/wm.log" "$E2E_ARTIFACTS/" 2>/dev/null || true
+    xwininfo -root -tree >"$E2E_ARTIFACTS/windows.txt" 2>&1
+    cp "$E2E_WORK/kelto.log" "$E2E_WORK/xvfb.log" "$E2E_WORK/wm.log" "$E2E_ARTIFACTS/" 2>/dev/null
     echo "screenshots of the visible windows, and logs: $E2E_ARTIFACTS" >&2
   fi
   # Called inside $(...), a pipeline or a subshell, the exit below ends only
   # that: run.sh is told to stop as well.
   [ "$BASHPID" = "$E2E_MAIN_PID" ] || kill -USR1 "$E2E_MAIN_PID" 2>/dev/null
   exit 1
+}
+
+# The ERR trap of run.sh: a command of the scenario or of a helper failed
+# with STATUS at LINE of SOURCE, and nothing checked it. When a helper has
+# said why already (e2e_fail inside $(...), whose subshell then fails the
+# command around it), that is the failure, and it is not said twice.
+e2e_command_failed()
+{
+  local status=$1 line=$2 source=$3 command=$4
+  if [ -s "$E2E_FAILED" ]; then
+    trap - ERR
+    [ "$BASHPID" = "$E2E_MAIN_PID" ] || kill -USR1 "$E2E_MAIN_PID" 2>/dev/null
+    exit 1
+  fi
+  e2e_fail "$(basename "$source") line $line: '$command' failed with status $status"
+}
+
+# Reads the scenario's error output as it comes and passes it on to FD 9:
+# an error of bash's own (an unset variable under set -u, a bad
+# substitution) ends only the subshell it happens in, such as a $(...), and
+# runs no ERR trap, so it is caught here, by its message, and fails the
+# scenario.
+e2e_watch_errors()
+{
+  trap - ERR
+  set +e
+  local line
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >&9
+    case $line in
+      *": unbound variable" | *": bad substitution" | *": parameter null or not set" | *": syntax error"*)
+        echo "bash: ${line##*/}" >>"$E2E_FAILED"
+        kill -USR1 "$E2E_MAIN_PID" 2>/dev/null
+        ;;
+    esac
+  done
 }
 
 # Prints what the command COMMAND... prints, which must not be empty, or
@@ -102,44 +152,79 @@ e2e_start_wm()
 # is not there) and no platform named for Qt: it must choose the X server.
 e2e_start_kelto()
 {
+  [ -z "${E2E_KELTO_PID:-}" ] || e2e_fail "a program was started while the last one runs (e2e_expect_exit first)"
   E2E_APP_DIR="$E2E_WORK/app"
   mkdir -p "$E2E_APP_DIR"
   cp "$KELTO" "$E2E_APP_DIR/kelto"
   # A session's runtime folder of its own, as a desktop gives one.
-  mkdir -m 700 "$E2E_WORK/runtime"
+  mkdir -p -m 700 "$E2E_WORK/runtime"
   (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
      XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
   E2E_KELTO_PID=$!
   e2e_log "kelto started, pid $E2E_KELTO_PID"
 }
 
-# Stops what the scenario started, newest first.
+# What is wrong with how the program ended, from its exit STATUS and its
+# output, one line each; nothing when STATUS is EXPECTED and the output holds
+# no report of the sanitizers (in the sanitized build: AddressSanitizer,
+# LeakSanitizer, whose status is 23, UndefinedBehaviorSanitizer).
+e2e_end_problems()
+{
+  local status=$1 expected=$2 log="$E2E_WORK/kelto.log" report
+  report=$(grep -E -m 5 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]+Sanitizer' "$log" 2>/dev/null) ||
+    report=
+  if [ "$status" = "$expected" ]; then
+    :
+  elif [ "$status" -gt 128 ]; then
+    echo "the program was ended by signal SIG$(kill -l "$((status - 128))" 2>/dev/null), expected exit code $expected"
+  elif [ "$status" = 23 ] && [ -n "$report" ]; then
+    echo "the program ended with status 23 of LeakSanitizer, expected $expected"
+  else
+    echo "exit code $status, expected $expected; output: $(head -c 2000 "$log" 2>/dev/null | tr '\n' ' ')"
+  fi
+  [ -z "$report" ] || echo "the sanitizers reported at the program's end: $(printf '%s' "$report" | tr '\n' ' ')"
+}
+
+# Stops what the scenario started, newest first. A program still running is
+# ended as a desktop ends it (SIGTERM), and must end with 0 and a clean log.
 e2e_cleanup()
 {
-  if [ -n "${E2E_KELTO_PID:-}" ] && kill -0 "$E2E_KELTO_PID" 2>/dev/null; then
-    kill "$E2E_KELTO_PID" 2>/dev/null || true
-    wait "$E2E_KELTO_PID" 2>/dev/null || true
+  local status waited problem
+  if [ -n "${E2E_KELTO_PID:-}" ]; then
+    kill "$E2E_KELTO_PID" 2>/dev/null
+    waited=0
+    while kill -0 "$E2E_KELTO_PID" 2>/dev/null && [ "$waited" -lt $((E2E_TIMEOUT * 10)) ]; do
+      sleep 0.1; waited=$((waited + 1))
+    done
+    if kill -0 "$E2E_KELTO_PID" 2>/dev/null; then
+      e2e_record_failure "the program did not end on SIGTERM"
+      kill -KILL "$E2E_KELTO_PID" 2>/dev/null
+    fi
+    wait "$E2E_KELTO_PID" 2>/dev/null; status=$?
+    E2E_KELTO_PID=
+    e2e_end_problems "$status" 0 | while IFS= read -r problem; do e2e_record_failure "$problem"; done
   fi
   if [ -n "${E2E_WM_PID:-}" ]; then
-    kill "$E2E_WM_PID" 2>/dev/null || true
-    wait "$E2E_WM_PID" 2>/dev/null || true
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
   fi
   if [ -n "${E2E_XVFB_PID:-}" ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
   fi
-  [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+  [ -z "${E2E_WORK:-}" ] || rm -rf "$E2E_WORK"
+  return 0
 }
 
 # Prints the role of window W (the window's name inside the program:
 # App_Form, Main_Form, ...), or its title when it has no role; prints
-# nothing, with status 1, when W has neither or no longer exists.
+# nothing when W has neither or no longer exists.
 e2e_name_of()
 {
   local name
-  name=$("$X_PROBE" role "$1" 2>/dev/null)
-  [ -n "$name" ] || name=$(xdotool getwindowname "$1" 2>/dev/null)
-  [ -n "$name" ] && echo "$name"
+  name=$("$X_PROBE" role "$1" 2>/dev/null) || name=
+  [ -n "$name" ] || name=$(xdotool getwindowname "$1" 2>/dev/null) || name=
+  printf '%s' "${name:+$name$'\n'}"
 }
 
 # The role of window W, or its title when it has no role (see e2e_name_of);
@@ -221,7 +306,8 @@ e2e_geometry()
 # Clicks at X Y inside the window, then moves the pointer out of the way.
 e2e_click()
 {
-  xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove 1023 767
+  xdotool mousemove --window "$1" "$2" "$3" click 1 mousemove 1023 767 ||
+    e2e_fail "cannot click at $2,$3 in window $1 (xdotool failed)"
 }
 
 # Types the text into the window that has the keyboard. xdotool reads the
@@ -237,7 +323,7 @@ e2e_type()
 }
 
 # Presses keys, for example e2e_key Tab or e2e_key ctrl+a BackSpace.
-e2e_key() { xdotool key --delay 15 "$@"; }
+e2e_key() { xdotool key --delay 15 "$@" || e2e_fail "cannot press $* (xdotool failed)"; }
 
 # A checksum of what the window shows in the rectangle X Y W H.
 e2e_sum() { e2e_value "read the pixels of window $1" "$X_PROBE" sum "$@"; }
@@ -257,17 +343,19 @@ e2e_settle() { sleep "${1:-0.3}"; }
 # Asks the window to close, as a window manager's close command does.
 e2e_close() { "$X_PROBE" close "$1" || e2e_fail "cannot ask window $1 to close"; }
 
-# Waits for the program to end; fails unless its exit code is CODE.
+# Waits for the program to end; fails unless its exit code is CODE and its
+# output holds no report of the sanitizers (e2e_end_problems).
 e2e_expect_exit()
 {
-  local code=$1 waited=0 status
+  local code=$1 waited=0 status problems
   while kill -0 "$E2E_KELTO_PID" 2>/dev/null; do
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the program did not end"
   done
-  wait "$E2E_KELTO_PID"; status=$?
+  wait "$E2E_KELTO_PID" && status=0 || status=$?
   E2E_KELTO_PID=
-  [ "$status" = "$code" ] || e2e_fail "exit code $status, expected $code; output: $(cat "$E2E_WORK/kelto.log")"
+  problems=$(e2e_end_problems "$status" "$code")
+  [ -z "$problems" ] || e2e_fail "$problems"
 }
 
 # Checks that the program's folder holds nothing but the program.

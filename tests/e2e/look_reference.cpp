@@ -37,8 +37,11 @@
 //   group X Y W H TITLE ... end               a group box, whose controls
 //                                            are placed inside it
 //   panel X Y W H ... end                     a plain container
-//   tabs X Y W H FONT_PIXELS FOCUS TEXT|TEXT|...   a bottom tab strip, the
+//   tabs X Y W H FONT_PIXELS FOCUS TEXT|TEXT|...   the Options dialog's tab
+//                                            strip along the bottom, the
 //                                            first tab current
+//   mark X Y W H COLOUR                      a ring two pixels wide laid
+//                                            over what is drawn there
 // FOCUS is 0 (not there), 1 (the keyboard there) or 2 (brought there by a
 // key, which shows the focus frame); the other flags are 0 or 1.
 
@@ -53,6 +56,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QRegion>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -176,6 +180,68 @@ private:
     QPixmap glyph_;
     int margin_;
     QString caption_;
+};
+
+// The Options dialog's tab strip as the program draws it: tabs as wide as
+// Qt lays them out and as high as the strip; each edged in the style's dark
+// colour, the current one in the window's colour and open at the top, the
+// others in the buttons' colour, closed at the top and two pixels shorter;
+// the caption centred; the focus frame inside the current tab, three
+// pixels in, while the strip has the keyboard.
+class BottomTabs : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override { return {QTabBar::tabSizeHint(index).width(), height()}; }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        const QColor edge = palette().color(QPalette::Dark);
+        for (int i = 0; i < count(); ++i) {
+            const bool current = i == currentIndex();
+            QRect tab = tabRect(i);
+            if (!current)
+                tab.setBottom(tab.bottom() - 2);
+            painter.fillRect(tab, palette().color(current ? QPalette::Window : QPalette::Button));
+            painter.fillRect(QRect(tab.left(), tab.top(), 1, tab.height()), edge);
+            painter.fillRect(QRect(tab.right(), tab.top(), 1, tab.height()), edge);
+            painter.fillRect(QRect(tab.left(), tab.bottom(), tab.width(), 1), edge);
+            if (!current)
+                painter.fillRect(QRect(tab.left(), tab.top(), tab.width(), 1), edge);
+            painter.drawItemText(tab, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), true, tabText(i),
+                                 QPalette::WindowText);
+            if (current && hasFocus()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = tab.adjusted(3, 3, -3, -3);
+                painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+            }
+        }
+    }
+};
+
+// A ring laid over what lies below it.
+class Ring : public QWidget {
+public:
+    Ring(const QColor &colour, QWidget *parent)
+        : QWidget(parent), colour_(colour)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRegion ring = QRegion(rect()) - QRegion(rect().adjusted(2, 2, -2, -2));
+        for (const QRect &part : ring)
+            painter.fillRect(part, colour_);
+    }
+
+private:
+    QColor colour_;
 };
 
 Qt::Alignment Alignment(const QString &name)
@@ -305,7 +371,8 @@ QWidget *Build(const QStringList &lines, const QString &pictures, int caretWidth
             made = new QWidget(parent);
             parents << made;
         } else if (kind == QLatin1String("tabs")) {
-            auto *tabs = new QTabBar(parent);
+            auto *tabs = new BottomTabs(parent);
+            tabs->resize(place.size());
             tabs->setShape(QTabBar::RoundedSouth);
             tabs->setExpanding(false);
             tabs->setFont(Font(n(5), false));
@@ -313,6 +380,8 @@ QWidget *Build(const QStringList &lines, const QString &pictures, int caretWidth
                 tabs->addTab(tab);
             Focus(tabs, n(6));
             made = tabs;
+        } else if (kind == QLatin1String("mark")) {
+            made = new Ring(QColor(w.value(5)), parent);
         } else {
             Fail(QStringLiteral("unknown control: ") + line);
             return nullptr;

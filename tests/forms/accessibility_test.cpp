@@ -3,10 +3,19 @@
 // walking each window's accessible tree as a screen reader does.
 
 #include "program_fixture.h"
+#include "user_input.h"
+#include "window_layer.h"
 #include "window_test.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QWidget>
 
 #include <functional>
@@ -82,6 +91,15 @@ private slots:
     void controls();
     void everyControlNamedApart_data();
     void everyControlNamedApart();
+    void labelsNameTheirFields_data();
+    void labelsNameTheirFields();
+    void pressActions_data();
+    void pressActions();
+    void pageTabs();
+    void blockedFormTellsSo_data();
+    void blockedFormTellsSo();
+    void editedThroughScreenReader();
+    void noticeNamesFirstEmptyField();
 
 private:
     std::unique_ptr<kelto::test::Program<>> program_;
@@ -111,7 +129,8 @@ void AccessibilityTest::controls_data()
     row("Main_Form", "", QAccessible::Window, title);
     row("Main_Form", "Image1", QAccessible::Graphic, "", "Background picture: dark blue fading to purple");
     row("Main_Form", "Label1", QAccessible::StaticText, "Two Letter Abv: ");
-    row("Main_Form", "Edit0", QAccessible::EditableText, "Two Letter Abv", "", true);
+    row("Main_Form", "Edit0", QAccessible::EditableText, "Two Letter Abv", "At most 2 characters, capital letters only.",
+        true);
     row("Main_Form", "Label6", QAccessible::StaticText, "Handle: ");
     row("Main_Form", "Edit1", QAccessible::EditableText, "Handle", "", true);
     row("Main_Form", "Label2", QAccessible::StaticText, "Name: ");
@@ -119,12 +138,13 @@ void AccessibilityTest::controls_data()
     row("Main_Form", "Label3", QAccessible::StaticText, "Address: ");
     row("Main_Form", "Edit3", QAccessible::EditableText, "Address", "", true);
     row("Main_Form", "Label4", QAccessible::StaticText, "City/State/Zip: ");
-    row("Main_Form", "Edit4", QAccessible::EditableText, "City", "", true);
-    row("Main_Form", "Edit5", QAccessible::EditableText, "State", "", true);
-    row("Main_Form", "Edit6", QAccessible::EditableText, "Zip", "", true);
+    row("Main_Form", "Edit4", QAccessible::EditableText, "City", "City.", true);
+    row("Main_Form", "Edit5", QAccessible::EditableText, "State", "State. At most 2 characters, capital letters only.",
+        true);
+    row("Main_Form", "Edit6", QAccessible::EditableText, "Zip", "Zip. At most 5 characters.", true);
     row("Main_Form", "Label5", QAccessible::StaticText, "Phone  (Voice/Data): ");
-    row("Main_Form", "Edit7", QAccessible::EditableText, "Voice Phone", "", true);
-    row("Main_Form", "Edit8", QAccessible::EditableText, "Data Phone", "", true);
+    row("Main_Form", "Edit7", QAccessible::EditableText, "Voice Phone", "Voice Phone.", true);
+    row("Main_Form", "Edit8", QAccessible::EditableText, "Data Phone", "Data Phone.", true);
     row("Main_Form", "Label9", QAccessible::StaticText, "I-Net Address: ");
     row("Main_Form", "Edit9", QAccessible::EditableText, "I-Net Address", "", true);
     row("Main_Form", "Label8", QAccessible::StaticText, "Why r u special: ");
@@ -246,6 +266,270 @@ void AccessibilityTest::everyControlNamedApart()
              }
          });
     QVERIFY(!names.isEmpty());
+}
+
+namespace {
+
+// The names of the interfaces a relation of the kind ties the control to.
+QStringList Related(QAccessibleInterface *node, QAccessible::Relation relation)
+{
+    QStringList names;
+    for (const auto &[other, kind] : node->relations(relation)) {
+        if (kind & relation)
+            names << other->text(QAccessible::Name);
+    }
+    return names;
+}
+
+// The keys of the interfaces in the window's tree that say they have the focus.
+QStringList Focused(QWidget *window)
+{
+    QStringList focused;
+    Walk(QAccessible::queryAccessibleInterface(window), QString(),
+         [&focused](QAccessibleInterface *node, const QString &key) {
+             if (node->state().focused)
+                 focused << key;
+         });
+    return focused;
+}
+
+} // namespace
+
+void AccessibilityTest::labelsNameTheirFields_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("fields"); // their accessible names
+    auto row = [](const char *window, const char *label, const QStringList &fields) {
+        QTest::addRow("%s %s", window, label) << QString::fromLatin1(window) << QString::fromLatin1(label) << fields;
+    };
+    row("Main_Form", "Label1", {"Two Letter Abv"});
+    row("Main_Form", "Label6", {"Handle"});
+    row("Main_Form", "Label2", {"Name"});
+    row("Main_Form", "Label3", {"Address"});
+    row("Main_Form", "Label4", {"City", "State", "Zip"});
+    row("Main_Form", "Label5", {"Voice Phone", "Data Phone"});
+    row("Main_Form", "Label9", {"I-Net Address"});
+    row("Main_Form", "Label8", {"Why r u special"});
+    row("Options_Form", "Label6", {"bbs name"});
+    row("Options_Form", "Label7", {"bbs number"});
+    row("Options_Form", "Label9", {"bbs theme"});
+    row("Options_Form", "Label8", {"years op"});
+    row("Options_Form", "Label10", {"sysop handle"});
+    row("Options_Form", "Label11", {"Enter info for requested pic"});
+}
+
+// Each field says which label names it (LABELLED_BY), the label which
+// fields it names (LABEL_FOR); the first field is the label's buddy.
+void AccessibilityTest::labelsNameTheirFields()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, label);
+    QFETCH(QStringList, fields);
+    const QHash<QString, QAccessibleInterface *> tree = TreeOf(WindowNamed(window));
+    QAccessibleInterface *labelNode = tree.value(label);
+    QVERIFY(labelNode);
+    const QString labelText = labelNode->text(QAccessible::Name);
+    QCOMPARE(Related(labelNode, QAccessible::Labelled), fields);
+    for (const QString &field : fields) {
+        QAccessibleInterface *fieldNode = nullptr;
+        for (QAccessibleInterface *node : tree) {
+            if (node->role() == QAccessible::EditableText && node->text(QAccessible::Name) == field)
+                fieldNode = node;
+        }
+        QVERIFY2(fieldNode, qPrintable(field));
+        QVERIFY2(Related(fieldNode, QAccessible::Label).contains(labelText), qPrintable(field));
+    }
+    auto *labelWidget = qobject_cast<QLabel *>(labelNode->object());
+    QVERIFY(labelWidget && labelWidget->buddy());
+    QCOMPARE(QAccessible::queryAccessibleInterface(labelWidget->buddy())->text(QAccessible::Name), fields.front());
+}
+
+void AccessibilityTest::pressActions_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("Close Mivrel") << "Main_Form" << "Cancle" << "Ctrl+Q" << "Save_Form";
+    QTest::newRow("splash picture") << "App_Form" << "Image1" << "" << "Main_Form";
+    QTest::newRow("Options") << "Main_Form" << "Button1" << "Alt+O" << "Options_Form";
+}
+
+// A screen reader presses "Close Mivrel", the splash picture and "Options"
+// as it presses a button, and that does what a click does; "Close Mivrel"
+// still takes no keyboard focus.
+void AccessibilityTest::pressActions()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, key);
+    QFETCH(QString, opens);
+    QWidget *owner = WindowNamed(window);
+    kelto::window::Show(owner);
+    QAccessibleInterface *node = TreeOf(owner).value(control);
+    QVERIFY(node);
+    QAccessibleActionInterface *actions = node->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             key.isEmpty() ? QStringList() : QStringList{key});
+    if (control == QLatin1String("Cancle")) {
+        QVERIFY(!node->state().focusable);
+        QCOMPARE(static_cast<QWidget *>(node->object())->focusPolicy(), Qt::NoFocus);
+    }
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(WindowNamed(opens)->isVisible());
+    if (window == QLatin1String("App_Form"))
+        QVERIFY(!owner->isVisible());
+}
+
+// The page tabs: the current one is selected, the others not; one object
+// of the dialog has the focus at a time: OK when the dialog opens, the
+// current tab once Tab has reached the strip.
+void AccessibilityTest::pageTabs()
+{
+    kelto::window::Show(kelto::Main_Form);
+    kelto::OptionsRequested();
+    QVERIFY(kelto::test::BecomesActive(kelto::Options_Form));
+    auto selected = [] {
+        QStringList tabs;
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(kelto::Options_Form->TabSet);
+        for (int i = 0; i < strip->childCount(); ++i) {
+            if (!strip->child(i) || !strip->child(i)->state().selectable)
+                return QStringList{QStringLiteral("tab %1 is not selectable").arg(i)};
+            if (strip->child(i)->state().selected)
+                tabs << strip->child(i)->text(QAccessible::Name);
+        }
+        return tabs;
+    };
+    QCOMPARE(selected(), QStringList{"Art"});
+    QCOMPARE(Focused(kelto::Options_Form), QStringList{"OKBtn"});
+
+    kelto::test::Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), kelto::Options_Form->TabSet);
+    QCOMPARE(Focused(kelto::Options_Form), QStringList{"TabSet/0"});
+    kelto::test::Key(Qt::Key_Right);
+    QCOMPARE(selected(), QStringList{"Music"});
+    QCOMPARE(Focused(kelto::Options_Form), QStringList{"TabSet/1"});
+
+    // A screen reader's press on a tab turns to its page.
+    QAccessibleInterface *request = QAccessible::queryAccessibleInterface(kelto::Options_Form->TabSet)->child(5);
+    request->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(kelto::Options_Form->Notebook->currentIndex(), 5);
+    QCOMPARE(selected(), QStringList{"Request"});
+}
+
+void AccessibilityTest::blockedFormTellsSo_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("Options") << "Options_Form";
+    QTest::newRow("Save") << "Save_Form";
+}
+
+// While a dialog is up the form's controls say that they are not enabled,
+// cannot take the keyboard and cannot be edited; afterwards they say they
+// can again.
+void AccessibilityTest::blockedFormTellsSo()
+{
+    QFETCH(QString, dialog);
+    kelto::window::Show(kelto::Main_Form);
+    QVERIFY(kelto::test::BecomesActive(kelto::Main_Form));
+    QAccessibleInterface *handle = QAccessible::queryAccessibleInterface(kelto::Main_Form->Edit1);
+    QVERIFY(!handle->state().disabled);
+    QVERIFY(handle->state().focusable);
+    QVERIFY(handle->state().editable);
+
+    if (dialog == QLatin1String("Options_Form"))
+        kelto::OptionsRequested();
+    else
+        kelto::CloseRequested();
+    QVERIFY(kelto::test::BecomesActive(WindowNamed(dialog)));
+    int controls = 0;
+    Walk(QAccessible::queryAccessibleInterface(kelto::Main_Form), QString(),
+         [&controls](QAccessibleInterface *node, const QString &key) {
+             if (!node->object())
+                 return;
+             ++controls;
+             QVERIFY2(node->state().disabled, qPrintable(key + " says it is enabled"));
+             QVERIFY2(!node->state().focusable, qPrintable(key + " says it can take the keyboard"));
+             QVERIFY2(!node->state().editable, qPrintable(key + " says it can be edited"));
+         });
+    QVERIFY(controls >= 23);
+    // Nor does it take an edit from assistive technology.
+    handle->editableTextInterface()->insertText(0, QStringLiteral("x"));
+    QCOMPARE(kelto::Main_Form->Edit1->text(), QString());
+
+    if (dialog == QLatin1String("Options_Form"))
+        kelto::test::Click(kelto::Options_Form->OKBtn);
+    else
+        kelto::test::Click(kelto::Save_Form->BitBtn3);
+    QTRY_VERIFY(!WindowNamed(dialog)->isVisible());
+    QVERIFY(!handle->state().disabled);
+    QVERIFY(handle->state().focusable);
+    QVERIFY(handle->state().editable);
+    QVERIFY(!QAccessible::queryAccessibleInterface(kelto::Main_Form->Button1)->state().disabled);
+}
+
+// What a screen reader (or a dictation tool) writes into a field through its
+// accessible text goes in as typed text does: marked "?" where the file's
+// set has no such character, within the field's limits and in capitals
+// where the field has only capitals.
+void AccessibilityTest::editedThroughScreenReader()
+{
+    kelto::window::Show(kelto::Main_Form);
+    QVERIFY(kelto::test::BecomesActive(kelto::Main_Form));
+    auto edit = [](QWidget *field) {
+        return QAccessible::queryAccessibleInterface(field)->editableTextInterface();
+    };
+    edit(kelto::Main_Form->Edit1)->insertText(0, QStringLiteral("\u0141\u00f3d\u017a"));
+    QCOMPARE(kelto::Main_Form->Edit1->text(), QStringLiteral("?\u00f3d?"));
+    QCOMPARE(QByteArray::fromStdString(program_->application.Sheet(2).Value.str()), QByteArray("?\xf3" "d?"));
+    edit(kelto::Main_Form->Edit1)->replaceText(1, 3, QStringLiteral("Owl"));
+    QCOMPARE(kelto::Main_Form->Edit1->text(), QStringLiteral("?Owl?"));
+    edit(kelto::Main_Form->Edit1)->deleteText(0, 1);
+    QCOMPARE(kelto::Main_Form->Edit1->text(), QStringLiteral("Owl?"));
+    edit(kelto::Main_Form->Edit0)->insertText(0, QStringLiteral("abc"));
+    QCOMPARE(kelto::Main_Form->Edit0->text(), QStringLiteral("AB"));
+    edit(kelto::Main_Form->Memo1)->insertText(0, QStringLiteral("a\x01\u4e2d\nb"));
+    QCOMPARE(kelto::Main_Form->Memo1->toPlainText(), QStringLiteral("a ?\nb"));
+    QCOMPARE(QByteArray::fromStdString(program_->application.Sheet(10).Value.str()), QByteArray("a ?\r\nb\r\n"));
+    edit(kelto::Main_Form->Memo1)->deleteText(0, 4);
+    QCOMPARE(kelto::Main_Form->Memo1->toPlainText(), QStringLiteral("b"));
+}
+
+// The notice shows its text alone; a screen reader hears which field,
+// in tab order, is the first left empty.
+void AccessibilityTest::noticeNamesFirstEmptyField()
+{
+    kelto::window::Show(kelto::Main_Form);
+    for (int entry = 1; entry <= 9; ++entry) {
+        if (entry != 2)
+            program_->application.SetApplicantField(entry, "a");
+    }
+    QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(kelto::Info_Form);
+    kelto::CloseRequested();
+    kelto::Save_Form->BitBtn1->click();
+    QVERIFY(kelto::Info_Form->isVisible());
+    QCOMPARE(kelto::Info_Form->Label1->text(), QStringLiteral("please fill out ALL fields"));
+    QCOMPARE(notice->text(QAccessible::Description), QStringLiteral("please fill out ALL fields. Empty: Handle."));
+
+    // The Internet address (entry 11) stands above the memo (entry 10).
+    kelto::Info_Form->Button1->click();
+    program_->application.SetApplicantField(2, "Night Owl");
+    kelto::CloseRequested();
+    kelto::Save_Form->BitBtn1->click();
+    QVERIFY(kelto::Info_Form->isVisible());
+    QCOMPARE(notice->text(QAccessible::Description),
+             QStringLiteral("please fill out ALL fields. Empty: I-Net Address."));
+
+    kelto::Info_Form->Button1->click();
+    program_->application.SetApplicantField(11, "me@example.org");
+    kelto::CloseRequested();
+    kelto::Save_Form->BitBtn1->click();
+    QVERIFY(kelto::Info_Form->isVisible());
+    QCOMPARE(notice->text(QAccessible::Description),
+             QStringLiteral("please fill out ALL fields. Empty: Why r u special."));
 }
 
 KELTO_WINDOW_TEST_MAIN(AccessibilityTest)

@@ -17,7 +17,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <QInputMethodEvent>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -60,6 +63,18 @@ int Brightest(const QImage &image, const QRect &area)
         for (int x = area.left(); x <= area.right(); ++x)
             brightest = std::max(brightest, image.pixelColor(x, y).red());
     return brightest;
+}
+
+// The contrast of two colours as the web's accessibility guidelines work it
+// out, from 1 (alike) to 21 (black and white).
+double Contrast(QColor a, QColor b)
+{
+    auto luminance = [](QColor c) {
+        auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -202,6 +217,83 @@ private slots:
         QCOMPARE(shot.pixelColor(1, middle), blue);
         QCOMPARE(shot.pixelColor(field->width() - 2, field->height() - 2), blue);
         QVERIFY2(CountColour(shot, shot.rect(), white) > 5, "no white text");
+    }
+
+    void focusMarkShowsTheFieldWithTheKeyboard_data() { fieldsLook_data(); }
+
+    // The field that has the keyboard is marked: its edge stands out at
+    // least 3:1 from the blue field and from every colour of the picture. A
+    // field without the keyboard looks as it did before it ever had it.
+    void focusMarkShowsTheFieldWithTheKeyboard()
+    {
+        QFETCH(QString, name);
+        QWidget *field = form_->findChild<QWidget *>(name);
+        QWidget *other = field == form_->Edit1 ? form_->Edit2 : form_->Edit1;
+        const QRect around = field->geometry().adjusted(-2, -2, 2, 2);
+        Click(other);
+        const QImage before = form_->grab().toImage().copy(around);
+        Click(field);
+        QCOMPARE(QApplication::focusWidget(), field);
+        const QImage marked = form_->grab().toImage().copy(around);
+        const int middle = 2 + field->height() / 2;
+        const QColor mark = marked.pixelColor(2, middle);
+        const QColor blue = before.pixelColor(5, middle);
+        QCOMPARE(blue, QColor(0, 0, 255));
+        for (const QPoint at : {QPoint(2, middle), QPoint(3, middle), QPoint(2 + field->width() / 2, 2),
+                                QPoint(2 + field->width() / 2, 3), QPoint(field->width(), middle),
+                                QPoint(2 + field->width() / 2, field->height())})
+            QCOMPARE(marked.pixelColor(at), mark);
+        QVERIFY2(Contrast(mark, blue) >= 3, qPrintable(QString::number(Contrast(mark, blue))));
+        const QImage picture = QImage(QStringLiteral(":/background.bmp")).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                QVERIFY2(Contrast(mark, picture.pixelColor(x, y)) >= 3, qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+        }
+        Click(other);
+        QCOMPARE(form_->grab().toImage().copy(around), before);
+    }
+
+    void inputMethodShownAsStored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("value");
+        const QString lodz = QStringLiteral("\u0141\u00f3d\u017a");
+        QTest::newRow("Edit1 outside the set") << "Edit1" << 2 << lodz << QStringLiteral("?\u00f3d?")
+                                               << QByteArray("?\xf3" "d?");
+        QTest::newRow("Edit0 capitals, two at most") << "Edit0" << 1 << QStringLiteral("abc") << QStringLiteral("AB")
+                                                     << QByteArray("AB");
+        QTest::newRow("Edit6 five at most") << "Edit6" << 7 << QStringLiteral("1234567") << QStringLiteral("12345")
+                                            << QByteArray("12345");
+        QTest::newRow("Memo1 outside the set") << "Memo1" << 10 << lodz + QStringLiteral("\U0001F600")
+                                               << QStringLiteral("?\u00f3d??") << QByteArray("?\xf3" "d??\r\n");
+        QTest::newRow("Memo1 controls") << "Memo1" << 10 << QStringLiteral("a\x01\tb\u0085\nc")
+                                        << QStringLiteral("a \tb \nc") << QByteArray("a \tb \r\nc\r\n");
+    }
+
+    // What an input method (ibus, fcitx) commits is shown and stored as
+    // typed text is.
+    void inputMethodShownAsStored()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QFETCH(QString, committed);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, value);
+        QWidget *field = form_->findChild<QWidget *>(name);
+        Click(field);
+        QInputMethodEvent composing(QStringLiteral("x"), {});
+        QApplication::sendEvent(field, &composing);
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(field, &event);
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            QCOMPARE(edit->text(), shown);
+        else
+            QCOMPARE(form_->Memo1->toPlainText(), shown);
+        QCOMPARE(ValueOf(*application_, entry), value);
     }
 
     void fields_data()

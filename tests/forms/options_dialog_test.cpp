@@ -170,6 +170,9 @@ private slots:
     void boxIsCaptionAndSpace_editTextXStaysX();
 
     void reopening_keepsStatesPagePlaceAndFocusesOk();
+    void boxTicksAnywhereInItsPlace_data();
+    void boxTicksAnywhereInItsPlace();
+    void tabStripDrawnAlongTheBottom();
     void tabOrder_data();
     void tabOrder();
     void keyboardOnly_reachesEveryPage();
@@ -693,6 +696,67 @@ void TestOptionsDialog::reopening_keepsStatesPagePlaceAndFocusesOk()
     QCOMPARE(Control<QLineEdit>("Edit8")->text(), QStringLiteral("Dragons"));
     QCOMPARE(Control<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("A red one"));
     QCOMPARE(application_->Slot(22).Mark.str(), std::string("Dragons"));
+}
+
+void TestOptionsDialog::boxTicksAnywhereInItsPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("ASCII, past its caption") << "CheckBox1" << 0 << QPoint(75, 8);
+    QTest::newRow("ASCII, bottom right corner") << "CheckBox1" << 0 << QPoint(96, 16);
+    QTest::newRow("SVGA Direct, past its caption") << "CheckBox4" << 0 << QPoint(155, 8);
+    QTest::newRow("SVGA Direct, bottom right corner") << "CheckBox4" << 0 << QPoint(160, 16);
+    QTest::newRow("MOD, past its caption") << "CheckBox7" << 1 << QPoint(90, 2);
+    QTest::newRow("Win 95/nt, top left corner") << "CheckBox25" << 3 << QPoint(0, 0);
+}
+
+// A check box is 97 x 17 pixels (161 x 17 for "SVGA Direct/True Color"),
+// and a click anywhere in it ticks it, and a second one unticks it.
+void TestOptionsDialog::boxTicksAnywhereInItsPlace()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    QFETCH(QPoint, at);
+    ShowPage(page);
+    auto *box = Control<QCheckBox>(name.toLatin1().constData());
+    QCOMPARE(box->size(), name == QLatin1String("CheckBox4") ? QSize(161, 17) : QSize(97, 17));
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    QVERIFY(!box->isChecked());
+}
+
+// The tabs fit the strip's 21 pixels whole, and hang from the pages above:
+// the current tab is open to its page, the others closed at the top, all
+// with their bottom edge drawn; nothing is drawn right of the last tab.
+void TestOptionsDialog::tabStripDrawnAlongTheBottom()
+{
+    QTabBar *tabs = Options_Form->TabSet;
+    for (int i = 0; i < tabs->count(); ++i) {
+        QCOMPARE(tabs->tabRect(i).top(), 0);
+        QCOMPARE(tabs->tabRect(i).height(), 21);
+    }
+    const QColor page = tabs->palette().color(QPalette::Window);
+    for (int current : {0, 5}) {
+        ShowPage(current);
+        const QImage strip = tabs->grab().toImage();
+        QCOMPARE(strip.size(), QSize(382, 21));
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            const QColor top = strip.pixelColor(tab.center().x(), 0);
+            const QByteArray what = tabs->tabText(i).toLatin1() + (i == current ? " current" : " not current");
+            QVERIFY2((top == page) == (i == current), what.constData());
+            int bottom = 20;
+            while (bottom > 0 && strip.pixelColor(tab.center().x(), bottom) == page)
+                --bottom;
+            QVERIFY2(bottom >= 18, what.constData());
+        }
+        for (int x = tabs->tabRect(tabs->count() - 1).right() + 1; x < strip.width(); ++x) {
+            for (int y = 0; y < strip.height(); ++y)
+                QVERIFY2(strip.pixelColor(x, y) == page, qPrintable(QStringLiteral("drawn at %1, %2").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestOptionsDialog::tabOrder_data()

@@ -5,6 +5,7 @@
 #include "startup_checks.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStyle>
 #include <QTest>
@@ -106,6 +107,42 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(program.readAllStandardError(),
                  QByteArray("kelto: needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set\n"));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // The real program, started with a display that does not answer: one
+    // line that says so, and status 1, in place of Qt's abort.
+    void anUnreachableDisplayIsSaidInOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("waylandDisplay");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("X") << ":4093" << QString() << QByteArray("kelto: cannot reach the X display named by DISPLAY (:4093)\n");
+        QTest::newRow("Wayland") << QString() << "kelto-no-such-display"
+                                 << QByteArray("kelto: cannot reach the Wayland display named by WAYLAND_DISPLAY "
+                                               "(kelto-no-such-display)\n");
+    }
+
+    void anUnreachableDisplayIsSaidInOneLine()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, waylandDisplay);
+        QFETCH(QByteArray, said);
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X4093")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : SessionVariables)
+            environment.remove(QString::fromLatin1(name));
+        if (!display.isNull())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!waylandDisplay.isNull())
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(KELTO_PROGRAM), QStringList());
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(program.readAllStandardError(), said);
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
     }
 

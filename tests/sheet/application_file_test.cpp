@@ -45,6 +45,10 @@ bool SetAge(const std::string &path, std::chrono::seconds age)
 // A test folder that holds the (made-up) program, so that saves land in it.
 class ApplicationFileTest : public testing::Test {
 protected:
+    // A plain create's bits are then 0644, which the saves give new files.
+    ApplicationFileTest() : previousUmask_(::umask(022)) {}
+    ~ApplicationFileTest() override { ::umask(previousUmask_); }
+
     FaultyPlatform Platform() const { return FaultyPlatform(folder / "kelto"); }
     std::string Target(const std::string &abbreviation = "AB") const
     {
@@ -52,6 +56,9 @@ protected:
     }
 
     test::TempFolder folder;
+
+private:
+    mode_t previousUmask_;
 };
 
 TEST(ApplicationFileNameTest, IsTheProgramsFolderTheAbbreviationAndTheSuffix)
@@ -143,8 +150,8 @@ TEST_F(ApplicationFileTest, WritesFlushesAndOnlyThenRenamesIntoPlace)
     test::WriteFile(Target(), "yesterday\r\n");
     FaultyPlatform platform = Platform();
     ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
-    EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Write", "SetMode",
-                                       "Flush", "Close", "Rename", "FlushFolder", "ListFolder", "Close"}));
+    EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Lock", "Write",
+                                       "Flush", "SetMode", "Close", "Rename", "FlushFolder", "ListFolder", "Close"}));
 }
 
 TEST_F(ApplicationFileTest, ShortWritesAreContinued)
@@ -425,9 +432,10 @@ TEST(IoErrorMessageTest, NamesEachCode)
 // Fails the first call of a save, then the second, and so on until a save
 // runs through, with and without a file from an earlier save, and with a
 // stale temporary file of a killed save in the folder. A call that fails up
-// to the rename fails the save and leaves everything as it was; one after
-// it (syncing the folder, removing the stale file, closing the folder)
-// leaves the save a success.
+// to the rename fails the save and leaves everything as it was, except the
+// lock of the new file, without which the save goes on; one after it
+// (syncing the folder, removing the stale file, closing the folder) leaves
+// the save a success.
 struct SweepCase {
     const char *name;
     int systemError;
@@ -446,6 +454,7 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
     const SweepCase &sweep = GetParam();
     const std::string earlier = "2 letter abv: AB\r\nHandle: Old handle\r\n" + std::string(600, '.') + "\r\n";
     const std::string stale = ".kelto-5a5a5a5a.tmp";
+    const std::string killed = "2 letter abv: AB\r\nHan";
     Application application = CompleteApplication();
     application.SetOptionSlot(5, "Animation", "X");
     application.SetOptionSlot(24, "Info for pic: \r\n", "Two\r\nlines\r\n");
@@ -461,7 +470,7 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
         } else {
             std::filesystem::remove(Target());
         }
-        test::WriteFile(folder / stale, "killed\r\n");
+        test::WriteFile(folder / stale, killed);
         ASSERT_TRUE(SetAge(folder / stale, 11min));
 
         FaultyPlatform platform = Platform();
@@ -480,10 +489,9 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
             // The save needed fewer than n calls, so it ran through.
             ASSERT_FALSE(error) << error->message();
             EXPECT_TRUE(FileHolds(Target(), expected));
-            Names protocol{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Write", "Flush", "Close",
-                           "Rename", "FlushFolder", "ListFolder", "Inspect", "Remove", "Close"};
-            if (sweep.earlierFile)
-                protocol.insert(protocol.begin() + 5, "SetMode");
+            const Names protocol{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Lock", "Write", "Flush",
+                                 "SetMode", "Close", "Rename", "FlushFolder", "ListFolder", "Inspect", "OpenToRead",
+                                 "InspectOpen", "Lock", "Read", "Remove", "Close", "Close"};
             EXPECT_EQ(failedCalls, protocol) << "every call of the save was failed once";
             return;
         }
@@ -493,13 +501,15 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
         const auto &calls = platform.Calls();
         const bool committed = std::find(calls.begin(), calls.begin() + (n - 1), "Rename") != calls.begin() + (n - 1);
 
-        if (committed) {
+        if (committed || failed == "Lock") {
             ASSERT_FALSE(error) << "a failure after the rename was reported: " << error->message();
             EXPECT_TRUE(FileHolds(Target(), expected));
             EXPECT_EQ(told.empty(), failed != "FlushFolder") << told;
             // The stale file is gone unless the failed call was one of those
             // that find and remove it.
-            const bool staleKept = failed == "ListFolder" || failed == "Inspect" || failed == "Remove";
+            const bool staleKept = committed && (failed == "ListFolder" || failed == "Inspect" ||
+                                                 failed == "OpenToRead" || failed == "InspectOpen" ||
+                                                 failed == "Lock" || failed == "Read" || failed == "Remove");
             EXPECT_EQ(folder.Names(), staleKept ? (Names{stale, "AB_KELTO.APP"}) : Names{"AB_KELTO.APP"});
         } else {
             ASSERT_TRUE(error) << "the failure was ignored";
@@ -516,7 +526,7 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
             Names left = target;
             left.insert(left.begin(), stale);
             EXPECT_EQ(folder.Names(), left) << "no temporary file of this save is left";
-            EXPECT_TRUE(FileHolds(folder / stale, "killed\r\n"));
+            EXPECT_TRUE(FileHolds(folder / stale, killed));
         }
 
         FaultyPlatform next = Platform();

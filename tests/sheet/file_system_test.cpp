@@ -329,7 +329,7 @@ TEST_F(FileSystemTest, FileSizeLimitIsADiskFull)
     ASSERT_GT(CompleteApplicationBytes.size(), 100u);
     EXPECT_EQ(RunInChild(
                   [&]() -> Outcome {
-                      FailWritesPastTheSizeLimit();
+                      FailWritesInsteadOfEndingTheProgram();
                       const rlimit limit{100, 100};
                       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                           return std::string("skip: no file-size limit: ") + std::strerror(errno);

@@ -15,7 +15,7 @@
 
 namespace kelto::test {
 
-class FaultyPlatform final : public ForwardingPlatform {
+class FaultyPlatform : public ForwardingPlatform {
 public:
     using ForwardingPlatform::ForwardingPlatform;
 
@@ -43,14 +43,7 @@ public:
     // The name of the call that was last failed, or an empty text.
     const std::string &FailedCall() const { return failed_; }
 
-private:
-    void FailNamed(std::string name, int error, bool every)
-    {
-        failName_ = std::move(name);
-        error_ = error;
-        failEvery_ = every;
-    }
-
+protected:
     int Before(std::string_view call, const std::string *) override
     {
         log_.emplace_back(call);
@@ -62,6 +55,14 @@ private:
             failName_.clear();
         failed_ = call;
         return error_;
+    }
+
+private:
+    void FailNamed(std::string name, int error, bool every)
+    {
+        failName_ = std::move(name);
+        error_ = error;
+        failEvery_ = every;
     }
 
     std::vector<std::string> log_;

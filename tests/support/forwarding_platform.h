@@ -42,14 +42,34 @@ public:
         info = PathInfo();
         return Forward("Inspect", &name, [&] { return system_.Inspect(folder, name, info); });
     }
+    int InspectOpen(int file, PathInfo &info) override
+    {
+        info = PathInfo();
+        return Forward("InspectOpen", nullptr, [&] { return system_.InspectOpen(file, info); });
+    }
     int ListFolder(int folder, std::vector<std::string> &names) override
     {
         names.clear();
         return Forward("ListFolder", nullptr, [&] { return system_.ListFolder(folder, names); });
     }
+    // Not a call that can fail: the umask as it is.
+    unsigned NewFileMode() override { return system_.NewFileMode(); }
     int CreateNew(int folder, const std::string &name, int &file) override
     {
         return Forward("CreateNew", &name, [&] { return system_.CreateNew(folder, name, file); });
+    }
+    int OpenToRead(int folder, const std::string &name, int &file) override
+    {
+        return Forward("OpenToRead", &name, [&] { return system_.OpenToRead(folder, name, file); });
+    }
+    int Lock(int file) override
+    {
+        return Forward("Lock", nullptr, [&] { return system_.Lock(file); });
+    }
+    int Read(int file, char *data, std::size_t size, std::size_t &read) override
+    {
+        read = 0;
+        return Forward("Read", nullptr, [&] { return system_.Read(file, data, size, read); });
     }
     int Write(int file, const char *data, std::size_t size, std::size_t &written) override
     {

@@ -46,22 +46,22 @@ frame "Kelto Application Generator"
   label "Why r u special: "
   label "<- please fill out all fields ->"
   label "Close Mivrel" "Opens the Save dialog. Shortcut: Ctrl+Q"
-  text "Two Letter Abv" [focused]
+  text "Two Letter Abv" "At most 2 characters, capital letters only." [focused]
   text "Handle"
   text "Name"
   text "Address"
-  text "City"
-  text "State"
-  text "Zip"
-  text "Voice Phone"
-  text "Data Phone"
+  text "City" "City."
+  text "State" "State. At most 2 characters, capital letters only."
+  text "Zip" "Zip. At most 5 characters."
+  text "Voice Phone" "Voice Phone."
+  text "Data Phone" "Data Phone."
   text "I-Net Address"
   text "Why r u special"
   push button "Options"
 TREE
 
-# The Options dialog: the page shown, OK and the tabs. Qt marks the selected
-# tab as focused as well as the control that has the keyboard.
+# The Options dialog: the page shown, OK and the tabs. The tab of the page
+# shown is selected; one control has the keyboard at a time.
 e2e_key alt+o
 e2e_wait_window Options_Form >/dev/null
 expect_tree Options <<'TREE'
@@ -79,7 +79,7 @@ dialog "Options"
   panel ""
     push button "OK" [focused]
   page tab list "Art"
-    page tab "Art" [focused]
+    page tab "Art" [selected]
     page tab "Music"
     page tab "Lit"
     page tab "Coding"
@@ -106,12 +106,12 @@ dialog "Options"
         text "sysop handle"
   panel ""
     push button "OK"
-  page tab list "Distro" [focused]
+  page tab list "Distro"
     page tab "Art"
     page tab "Music"
     page tab "Lit"
     page tab "Coding"
-    page tab "Distro" [focused]
+    page tab "Distro" [selected] [focused]
     page tab "Request"
 TREE
 e2e_key Right Tab
@@ -130,7 +130,7 @@ dialog "Options"
     page tab "Lit"
     page tab "Coding"
     page tab "Distro"
-    page tab "Request" [focused]
+    page tab "Request" [selected]
 TREE
 
 # OK by keyboard, then Ctrl+Q for "Close Mivrel": the Save dialog.
@@ -150,7 +150,7 @@ TREE
 e2e_key alt+s
 e2e_wait_window Info_Form >/dev/null
 expect_tree "! Info !" <<'TREE'
-dialog "! Info !" "please fill out ALL fields"
+dialog "! Info !" "please fill out ALL fields. Empty: Two Letter Abv."
   label "please fill out ALL fields"
   push button "OK" [focused]
 TREE

@@ -1,8 +1,9 @@
 # Saves under limits set on the running program from outside. First on the
 # size of a file: the save fails as a full disk ("Disk full.") instead of
 # the program being killed. Then on file descriptors, brought down to the
-# ones it has open: the error box is still drawn, says "Too many open
-# files." and takes Enter. Each failure leaves the earlier file as it was
+# ones it has open, and then to every number from 3 up: the error box is
+# still drawn, says "Too many open files." and takes Enter, and the next
+# window, the Options dialog, is drawn too. Each failure leaves the earlier file as it was
 # and no temporary file; once the limits are raised again the save writes
 # the whole file. What the boxes say is read through the accessibility bus.
 
@@ -74,6 +75,35 @@ lowest=0
 while [ -e "/proc/$E2E_KELTO_PID/fd/$lowest" ]; do lowest=$((lowest + 1)); done
 limit nofile "$lowest"
 expect_failed_save "Too many open files."
+limit nofile "$nofile"
+
+# Every limit from 3 (standard input, output and error alone) up to that one:
+# the error box is drawn and answered, and so is the next window shown after
+# it, the Options dialog.
+for nofile_limit in $(seq 3 "$lowest"); do
+  limit nofile "$nofile_limit"
+  e2e_key Return
+  box=$(e2e_wait_window "$TITLE")
+  e2e_settle
+  e2e_geometry "$box"
+  [ "$(e2e_colours "$box" 0 0 "$WW" 4)" = 1 ] || e2e_fail "at limit $nofile_limit the error box is not drawn"
+  e2e_key Return
+  e2e_wait_gone "$TITLE"
+  e2e_key alt+r
+  e2e_wait_gone Save_Form
+  e2e_key alt+o
+  options=$(e2e_wait_window Options_Form)
+  e2e_settle
+  e2e_geometry "$options"
+  [ "$(e2e_colours "$options" 0 0 "$WW" "$WH")" -gt 10 ] ||
+    e2e_fail "at limit $nofile_limit the Options dialog is not drawn"
+  e2e_key Return
+  e2e_wait_gone Options_Form
+  e2e_key ctrl+q
+  e2e_wait_window Save_Form >/dev/null
+  e2e_settle
+  e2e_expect_file AB_KELTO.APP "$E2E_WORK/earlier"
+done
 limit nofile "$nofile"
 
 # With the limits raised again the save writes the whole file.

@@ -7,7 +7,8 @@
 mapped_at_once() {
   local w i
   for i in $(seq 2000); do
-    w=$(xdotool search --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null | head -n1)
+    # None yet is no failure: it is looked for again.
+    w=$(xdotool search --onlyvisible --pid "$E2E_KELTO_PID" --name '.' 2>/dev/null | head -n1) || w=
     [ -n "$w" ] && { echo "$w"; return 0; }
   done
   e2e_fail "no window was mapped"
