@@ -20,12 +20,13 @@ MAKEFLAGS += --no-print-directory
 RUN_PACKAGES  := cmake make g++ pkg-config \
                  qt6-base-dev qt6-wayland libx11-dev libxcb1-dev \
                  fonts-liberation2
-# What the tests add: the test framework, the X server and window manager of
-# the end-to-end tests with what drives and reads them, the screen reader's
-# side of accessibility, the install checks.
+# What the tests add: the test framework, the X server and the two window
+# managers of the end-to-end tests (openbox, and mutter, which handles frames
+# otherwise) with what drives and reads them, the screen reader's side of
+# accessibility, the install checks.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth xdotool x11-utils \
-                 openbox \
+                 openbox mutter \
                  at-spi2-core python3-pyatspi dbus \
                  desktop-file-utils appstream file
 # What the benchmarks add.

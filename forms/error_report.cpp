@@ -31,12 +31,11 @@ class ErrorBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
-    bool frameKnown = false; // from the window manager, before it was shown
-
-    // Where its outer frame is centred, for a frame of that size.
+    // Where its outer frame is centred, for a frame of that size: over the
+    // outer frame of the window it reports from.
     QPoint centredFrame(QSize outer) const
     {
-        const QRect over = parentWidget() ? parentWidget()->window()->frameGeometry()
+        const QRect over = parentWidget() ? placement::OuterFrameOf(parentWidget()->window())
                                           : ScreenOf(this)->availableGeometry();
         return CentredOver(over, outer, ScreenOf(this)->availableGeometry());
     }
@@ -45,10 +44,8 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        const std::optional<QMargins> frame = window_manager::FrameExtents(this);
-        frameKnown = frame.has_value();
-        const QMargins known = frame.value_or(QMargins());
-        placement::MoveFrameTo(this, centredFrame(size().grownBy(known)), known);
+        const QMargins frame = window_manager::FrameExtents(this).value_or(QMargins());
+        placement::MoveFrameTo(this, centredFrame(size().grownBy(frame)), frame);
     }
 };
 
@@ -158,10 +155,8 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
     spare_descriptor::Release();
     ReleaseMemoryReserve();
     box->show();
-    // With the frame not known beforehand, by Qt's own measure once shown.
-    if (const QPoint centred = box->centredFrame(box->frameGeometry().size());
-        !box->frameKnown && box->frameGeometry().topLeft() != centred)
-        box->move(centred);
+    // The frame the manager draws may not be the one it said.
+    placement::CentreOnceMapped(box, [box](QSize outer) { return box->centredFrame(outer); });
     box->raise();
     box->activateWindow();
 }

@@ -2,6 +2,7 @@
 
 #include "error_report.h"
 #include "program_title.h"
+#include "window_layer.h"
 
 #include <exception>
 
@@ -14,6 +15,7 @@ KeltoApplication::KeltoApplication(int &argc, char **argv)
     // The program ends only by closing its main window, never because the
     // last visible window went away (the splash is hidden after one click).
     setQuitOnLastWindowClosed(false);
+    window::UseFixedStyle();
 }
 
 bool KeltoApplication::notify(QObject *receiver, QEvent *event)

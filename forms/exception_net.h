@@ -12,8 +12,9 @@ class QWidget;
 
 namespace kelto {
 
-// The application object: sets the program's title, and reports an error that
-// escapes an event handler instead of letting it cross Qt's event loop.
+// The application object: sets the program's title and its one style (see
+// window::UseFixedStyle), and reports an error that escapes an event handler
+// instead of letting it cross Qt's event loop.
 class KeltoApplication : public QApplication {
     Q_OBJECT
 public:

@@ -2,9 +2,12 @@
 
 #include "window_placement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace kelto::window {
@@ -27,6 +30,14 @@ void SetMainWindow(QWidget *window)
 QWidget *MainWindow()
 {
     return MainWindowPointer();
+}
+
+void UseFixedStyle()
+{
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+        QApplication::setPalette(fusion->standardPalette());
+    }
 }
 
 void SetUp(QWidget *window, const char *name, const QString &title, QSize size, const QFont &font)

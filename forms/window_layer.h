@@ -59,6 +59,13 @@ void GiveFocus(QWidget *window);
 
 // The fonts of the windows: the system font, 13 pixels high, and the dialog
 // font of the Options dialog, 11 pixels high and bold.
+// Draws every window with the one style its fixed places and sizes are made
+// for, Fusion, in that style's own colours, whatever the desktop sets (a
+// platform theme, QT_STYLE_OVERRIDE): another style would cut texts, add
+// scroll arrows and move controls off their places. Called once the
+// application object is made, before the first window.
+void UseFixedStyle();
+
 QFont SystemFont();
 QFont DialogFont();
 

@@ -1,13 +1,19 @@
 #include "window_manager_hints.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -51,6 +57,115 @@ xcb_window_t Root(xcb_connection_t *x)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
 }
+
+// The X server counts in device pixels; the window's own pixels are those
+// divided by its device pixel ratio (2 on a screen scaled twice).
+int Logical(double pixels, const QWidget *window)
+{
+    return static_cast<int>(std::lround(pixels / window->devicePixelRatioF()));
+}
+
+QMargins LogicalMargins(const std::vector<uint32_t> &extents, const QWidget *window)
+{
+    // _NET_FRAME_EXTENTS is left, right, top, bottom.
+    return QMargins(Logical(extents[0], window), Logical(extents[2], window), Logical(extents[1], window),
+                    Logical(extents[3], window));
+}
+
+bool Supported(xcb_connection_t *x, const char *name)
+{
+    const std::vector<uint32_t> supported = Property(x, Root(x), Atom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return std::find(supported.begin(), supported.end(), Atom(x, name)) != supported.end();
+}
+
+// The window's ancestor that is a child of the root window: the frame the
+// window manager put it into, or the window itself without one.
+xcb_window_t TopAncestor(xcb_connection_t *x, xcb_window_t window)
+{
+    for (;;) {
+        XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, window), nullptr), &std::free);
+        if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+}
+
+struct Watch {
+    QPointer<QWidget> window;
+    std::function<bool()> look;
+};
+
+// Passes on the X events that tell of a watched window's frame.
+class FrameWatcher : public QAbstractNativeEventFilter {
+public:
+    static FrameWatcher &Instance()
+    {
+        static FrameWatcher *watcher = [] {
+            auto *created = new FrameWatcher;
+            QCoreApplication::instance()->installNativeEventFilter(created);
+            return created;
+        }();
+        return *watcher;
+    }
+
+    void add(xcb_connection_t *x, QWidget *window, std::function<bool()> look)
+    {
+        extentsAtom_ = Atom(x, "_NET_FRAME_EXTENTS");
+        const auto native = static_cast<xcb_window_t>(window->winId());
+        watches_.insert(native, Watch{window, std::move(look)});
+        QTimer::singleShot(2000, window, [this, native] { watches_.remove(native); });
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t" || watches_.isEmpty())
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        xcb_window_t window = XCB_WINDOW_NONE;
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            window = reinterpret_cast<const xcb_map_notify_event_t *>(event)->window;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            window = reinterpret_cast<const xcb_reparent_notify_event_t *>(event)->window;
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            window = reinterpret_cast<const xcb_configure_notify_event_t *>(event)->window;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            watches_.remove(reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window);
+            return false;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (property->atom == extentsAtom_)
+                window = property->window;
+            break;
+        }
+        default:
+            break;
+        }
+        if (window != XCB_WINDOW_NONE && watches_.contains(window)) {
+            // Looked at once Qt has handled the event too, so that what it
+            // knows of the window (its place, its frame) is up to date.
+            QTimer::singleShot(0, watches_[window].window, [this, window] { look(window); });
+        }
+        return false;
+    }
+
+private:
+    void look(xcb_window_t native)
+    {
+        const auto found = watches_.constFind(native);
+        if (found == watches_.constEnd())
+            return;
+        const Watch watch = *found;
+        if (!watch.window || !watch.window->isVisible() || watch.look())
+            watches_.remove(native);
+    }
+
+    xcb_atom_t extentsAtom_ = XCB_ATOM_NONE;
+    QHash<xcb_window_t, Watch> watches_;
+};
 
 } // namespace
 
@@ -108,9 +223,61 @@ std::optional<QMargins> FrameExtents(QWidget *window)
     }
     if (frame.size() != 4)
         return std::nullopt;
-    // _NET_FRAME_EXTENTS is left, right, top, bottom.
-    return QMargins(static_cast<int>(frame[0]), static_cast<int>(frame[2]), static_cast<int>(frame[1]),
-                    static_cast<int>(frame[3]));
+    return LogicalMargins(frame, window);
+}
+
+std::optional<Placed> WhereMapped(QWidget *window)
+{
+    xcb_connection_t *x = X11();
+    if (!x || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const auto native = static_cast<xcb_window_t>(window->winId());
+    XReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, native), nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return std::nullopt;
+    const xcb_window_t root = Root(x);
+    XReply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, native, root, 0, 0), nullptr), &std::free);
+    XReply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(x, xcb_get_geometry(x, native), nullptr),
+                                          &std::free);
+    if (!place || !size)
+        return std::nullopt;
+    const QRect client(Logical(place->dst_x, window), Logical(place->dst_y, window), Logical(size->width, window),
+                       Logical(size->height, window));
+    // A window without a caption has no frame, whatever the manager wraps
+    // it in.
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return Placed{client, client};
+    const std::vector<uint32_t> extents = Property(x, native, Atom(x, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() == 4)
+        return Placed{client, client.marginsAdded(LogicalMargins(extents, window))};
+    // A manager that sets the frame's size has not set it yet.
+    if (Supported(x, "_NET_FRAME_EXTENTS"))
+        return std::nullopt;
+    // One that sets none: the window it put ours into, once that holds it.
+    const xcb_window_t frame = TopAncestor(x, native);
+    if (frame == native)
+        return Placed{client, client};
+    XReply<xcb_get_geometry_reply_t> outer(xcb_get_geometry_reply(x, xcb_get_geometry(x, frame), nullptr),
+                                           &std::free);
+    if (!outer)
+        return std::nullopt;
+    const QRect around(Logical(outer->x, window), Logical(outer->y, window),
+                       Logical(outer->width + 2 * outer->border_width, window),
+                       Logical(outer->height + 2 * outer->border_width, window));
+    if (!around.contains(client))
+        return std::nullopt;
+    return Placed{client, around};
+}
+
+bool WatchFrame(QWidget *window, std::function<bool()> look)
+{
+    xcb_connection_t *x = X11();
+    if (!x)
+        return false;
+    FrameWatcher::Instance().add(x, window, std::move(look));
+    return true;
 }
 
 } // namespace kelto::window_manager

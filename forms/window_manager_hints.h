@@ -7,7 +7,9 @@
 // no window manager, nothing is done and nothing is known.
 
 #include <QMargins>
+#include <QRect>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -20,9 +22,32 @@ namespace kelto::window_manager {
 // states (modal) to it when it shows the window.
 void KeepOutOfTaskList(QWidget *window);
 
-// The frame the window manager will put around the window, asked of it
-// before the window is shown. None for a window without a caption; not known
-// on another platform, with no window manager or one that does not answer.
+// The frame the window manager says it will put around the window, asked of
+// it before the window is shown, in the window's own pixels. None for a
+// window without a caption; not known on another platform, with no window
+// manager or one that does not answer. Only a first guess: a manager may
+// answer one frame and draw another.
 std::optional<QMargins> FrameExtents(QWidget *window);
+
+// Where a mapped window really stands on the screen, in the window's own
+// pixels: its client area as the X server has it, and its outer frame, with
+// the frame the window manager has set on it (_NET_FRAME_EXTENTS) or, where
+// it sets none, the window it has put the window into.
+struct Placed {
+    QRect client;
+    QRect outer;
+};
+
+// Not known on another platform, while the window is not mapped, or before
+// the window manager has put its frame around it.
+std::optional<Placed> WhereMapped(QWidget *window);
+
+// Calls `look` each time the window manager may have changed the window's
+// frame: once it maps the window, puts it into a frame, moves it, or sets the
+// frame's size on it; each call comes once the program has handled the event. The
+// watch ends when `look` returns true, when the window is hidden, or two
+// seconds after it was asked for. On another platform nothing is watched,
+// and it returns false.
+bool WatchFrame(QWidget *window, std::function<bool()> look);
 
 } // namespace kelto::window_manager

@@ -3,6 +3,7 @@
 #include "window_manager_hints.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -42,6 +43,38 @@ void MoveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &frame)
     window->move(frameTopLeft + QPoint(frame.left(), frame.top()));
 }
 
+void CentreOnceMapped(QWidget *window, std::function<QPoint(QSize)> centred)
+{
+    QPointer<QWidget> guarded = window;
+    const bool watched = window_manager::WatchFrame(window, [guarded, centred] {
+        const std::optional<window_manager::Placed> placed = window_manager::WhereMapped(guarded);
+        if (!placed)
+            return false;
+        const QPoint shift = centred(placed->outer.size()) - placed->outer.topLeft();
+        // Centred already: the manager may still change the frame.
+        if (shift.isNull())
+            return false;
+        guarded->setGeometry(QRect(placed->client.topLeft() + shift, guarded->size()));
+        return true;
+    });
+    // Elsewhere, Qt's own measure of the frame, which the window system
+    // tells it once the window is shown.
+    if (!watched) {
+        const QRect frame = window->frameGeometry();
+        if (const QPoint at = centred(frame.size()); frame.topLeft() != at)
+            window->move(at);
+    }
+}
+
+QRect OuterFrameOf(QWidget *window)
+{
+    if (const std::optional<window_manager::Placed> placed = window_manager::WhereMapped(window))
+        return placed->outer;
+    // Qt's own measure, unless its frame does not even hold the window.
+    const QRect frame = window->frameGeometry();
+    return frame.contains(window->geometry()) ? frame : window->geometry();
+}
+
 void ShowInPlace(QWidget *window)
 {
     QScreen *screen = ScreenOf(window);
@@ -55,13 +88,11 @@ void ShowInPlace(QWidget *window)
                     known);
     }
     window->show();
-    // With the frame not known beforehand, Qt counts it once the window is
-    // shown where the window system already tells it, and the frame is
-    // centred by that measure.
-    if (first && !frame) {
-        const QPoint centred = CentredOver(screen->geometry(), window->frameGeometry().size(), screen->geometry());
-        if (window->frameGeometry().topLeft() != centred)
-            window->move(centred);
+    // What the manager said is not always what it draws: the frame is
+    // looked at again once it is drawn.
+    if (first) {
+        const QRect area = screen->geometry();
+        CentreOnceMapped(window, [area](QSize outer) { return CentredOver(area, outer, area); });
     }
 }
 

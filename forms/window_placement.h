@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QScreen;
 class QWidget;
 
@@ -25,6 +27,16 @@ QPoint CentredOver(const QRect &area, QSize outer, const QRect &screen);
 // Moves the window, not shown yet, so that its outer frame stands at
 // `frameTopLeft`.
 void MoveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &frame);
+
+// Once the window is mapped, looks at the outer frame the window manager
+// really put around it, which may differ from the one it said it would, and
+// where that frame does not stand at `centred(its size)`, moves the window
+// there at once, and once only.
+void CentreOnceMapped(QWidget *window, std::function<QPoint(QSize)> centred);
+
+// Where the window's outer frame stands: as the window system has it where
+// it is mapped, else as Qt knows it.
+QRect OuterFrameOf(QWidget *window);
 
 // Shows the window. The first time, it is placed in the centre of its
 // screen, its outer frame counted; after that it comes back where it was

@@ -16,10 +16,14 @@
 # Set by run.sh: KELTO (the program to run), X_PROBE (tests/e2e/x_probe),
 # E2E_ARTIFACTS (where screenshots of a failure go), E2E_FAILED (the file
 # that the failures are written to), E2E_MAIN_PID (run.sh itself). E2E_WM
-# names the window manager the scenario runs under ("openbox"), empty on the
-# bare X server.
+# names the window manager the scenario runs under ("openbox", "xfwm4",
+# "mutter", "kwin_x11"), empty on the bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# The screen's size in pixels, WIDTHxHEIGHT.
+E2E_SCREEN=${E2E_SCREEN:-1024x768}
+E2E_SCREEN_WIDTH=${E2E_SCREEN%x*}
+E2E_SCREEN_HEIGHT=${E2E_SCREEN#*x}
 E2E_LIB_DIR=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 TITLE="Kelto Application Generator"
 
@@ -112,7 +116,7 @@ e2e_value()
 e2e_start_x()
 {
   local fifo_dir; fifo_dir=$(mktemp -d)
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 3>"$fifo_dir/display" >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local waited=0
   while [ ! -s "$fifo_dir/display" ]; do
@@ -126,24 +130,75 @@ e2e_start_x()
 }
 
 # Starts the window manager E2E_WM on the X server and waits until it manages
-# the screen. Its settings are its own defaults, not the user's. Openbox
-# announces itself on the root window (_NET_SUPPORTING_WM_CHECK) before its
-# start is over, and a window mapped in between may never be shown: the
-# command it runs once started (--startup) is what says it is ready.
+# the screen. Its settings are its own defaults, not the user's: its
+# configuration and cache folders are the scenario's own. Each manager
+# handles frames its own way, so the desktop scenarios run under two:
+#   openbox   answers a frame request (_NET_REQUEST_FRAME_EXTENTS) with the
+#             frame it then draws. It announces itself on the root window
+#             (_NET_SUPPORTING_WM_CHECK) before its start is over, and a
+#             window mapped in between may never be shown: the command it
+#             runs once started (--startup) is what says it is ready.
+#   xfwm4     answers a frame request, reads its settings over a session bus
+#             (one of its own, E2E_WM_BUS), compositor off.
+#   mutter    (--x11) answers the frame request of a window whose Motif hints
+#             ask for no decorations with no frame, then draws its title bar
+#             around it all the same; on a session bus of its own.
+#   kwin_x11  takes no frame request at all; on a session bus of its own.
+# The managers but openbox are ready once they name themselves on the root
+# window's check window (_NET_WM_NAME).
 e2e_start_wm()
 {
-  [ "$E2E_WM" = openbox ] || e2e_fail "unknown window manager '$E2E_WM'"
-  local ready="$E2E_WORK/wm.ready"
+  local ready="$E2E_WORK/wm.ready" command
+  case "$E2E_WM" in
+    openbox) command=(openbox --sm-disable --startup "touch '$ready'") ;;
+    xfwm4) command=(xfwm4 --replace --compositor=off) ;;
+    mutter) command=(mutter --x11 --replace --sm-disable) ;;
+    kwin_x11) command=(kwin_x11 --replace) ;;
+    *) e2e_fail "unknown window manager '$E2E_WM'" ;;
+  esac
+  [ "$E2E_WM" = openbox ] || e2e_start_wm_bus
   XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" \
-    openbox --sm-disable --startup "touch '$ready'" >"$E2E_WORK/wm.log" 2>&1 &
+    XDG_DATA_HOME="$E2E_WORK/wm-data" HOME="$E2E_WORK/wm-home" \
+    DBUS_SESSION_BUS_ADDRESS="${E2E_WM_BUS:-disabled:}" \
+    "${command[@]}" >"$E2E_WORK/wm.log" 2>&1 &
   E2E_WM_PID=$!
   local waited=0
-  until [ -e "$ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  until e2e_wm_ready "$ready"; do
     kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "$E2E_WM did not start: $(cat "$E2E_WORK/wm.log")"
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "$E2E_WM does not manage the screen"
   done
   e2e_log "$E2E_WM manages the screen, pid $E2E_WM_PID"
+}
+
+# Whether the window manager has said it manages the screen (see
+# e2e_start_wm); READY is the file openbox's start-up command makes.
+e2e_wm_ready()
+{
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+  if [ "$E2E_WM" = openbox ]; then
+    [ -e "$1" ]
+  else
+    xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '= "'
+  fi
+}
+
+# A session bus of the window manager's own (E2E_WM_BUS), stopped with it.
+e2e_start_wm_bus()
+{
+  local address="$E2E_WORK/wm-bus" waited=0
+  mkdir -p "$E2E_WORK/wm-home" "$E2E_WORK/wm-runtime"
+  chmod 700 "$E2E_WORK/wm-runtime"
+  XDG_RUNTIME_DIR="$E2E_WORK/wm-runtime" dbus-daemon --session --nofork --nopidfile --print-address=3 \
+    3>"$address" >"$E2E_WORK/wm-bus.log" 2>&1 &
+  E2E_WM_BUS_PID=$!
+  until [ -s "$address" ]; do
+    kill -0 "$E2E_WM_BUS_PID" 2>/dev/null || e2e_fail "no session bus for $E2E_WM: $(cat "$E2E_WORK/wm-bus.log")"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the session bus for $E2E_WM gave no address"
+  done
+  E2E_WM_BUS=$(head -n1 "$address")
 }
 
 # Starts the program from a copy in the scenario's own folder, so that the
@@ -207,6 +262,10 @@ e2e_cleanup()
   if [ -n "${E2E_WM_PID:-}" ]; then
     kill "$E2E_WM_PID" 2>/dev/null
     wait "$E2E_WM_PID" 2>/dev/null
+  fi
+  if [ -n "${E2E_WM_BUS_PID:-}" ]; then
+    kill "$E2E_WM_BUS_PID" 2>/dev/null || true
+    wait "$E2E_WM_BUS_PID" 2>/dev/null || true
   fi
   if [ -n "${E2E_XVFB_PID:-}" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
@@ -456,12 +515,12 @@ e2e_frame()
   read -r FX FY FW FH <<<"$frame"
 }
 
-# Checks that window W's outer frame stands in the centre of the 1024 x 768
-# screen, half the difference rounded down, within 1 pixel.
+# Checks that window W's outer frame stands in the centre of the screen,
+# half the difference rounded down, within 1 pixel.
 e2e_expect_frame_centred()
 {
   e2e_frame "$1"
-  local x=$(((1024 - FW) / 2)) y=$(((768 - FH) / 2))
+  local x=$(((E2E_SCREEN_WIDTH - FW) / 2)) y=$(((E2E_SCREEN_HEIGHT - FH) / 2))
   [ $((FX - x)) -ge -1 ] && [ $((FX - x)) -le 1 ] && [ $((FY - y)) -ge -1 ] && [ $((FY - y)) -le 1 ] ||
     e2e_fail "window $1: frame $FW x $FH at $FX,$FY, centred it stands at $x,$y"
 }
