@@ -124,7 +124,8 @@ e2e_start_x()
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "Xvfb gave no display number"
   done
-  export DISPLAY=":$(head -n1 "$fifo_dir/display")"
+  DISPLAY=":$(head -n1 "$fifo_dir/display")"
+  export DISPLAY
   rm -rf "$fifo_dir"
   e2e_log "X server on $DISPLAY"
 }
