@@ -93,6 +93,9 @@ UnreachableDisplaySaid::UnreachableDisplaySaid()
     QtOwnHandler = qInstallMessageHandler(SayUnreachableDisplay);
     // What is written to standard error meanwhile goes to a file of its own,
     // and on to standard error once the window system is reached.
+    // Only where there is a standard error to pass it on to.
+    if (::fcntl(STDERR_FILENO, F_GETFD) < 0)
+        return;
     const int held = ::memfd_create("kelto-start", MFD_CLOEXEC);
     RealStandardError = held >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
     if (RealStandardError >= 0 && ::dup2(held, STDERR_FILENO) < 0) {
