@@ -63,8 +63,15 @@ deps:
 	  exit 1; \
 	fi; \
 	echo "Installing Debian packages:$$missing"; \
-	$$sudo apt-get update && \
-	$$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing
+	echo "(a few minutes on a fresh system; apt-get's own report is shown only if it fails)"; \
+	log=$$(mktemp); \
+	if $$sudo apt-get -q update >"$$log" 2>&1 && \
+	   $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600 install -y \
+	     --no-install-recommends $$missing >>"$$log" 2>&1; then \
+	  rm -f "$$log"; echo "Installed."; \
+	else \
+	  cat "$$log" >&2; rm -f "$$log"; echo "Installing the packages failed: apt-get's report is above." >&2; exit 1; \
+	fi
 
 configure: deps
 	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \

@@ -643,6 +643,23 @@ private:
     QPushButton *Button() const { return static_cast<QPushButton *>(widget()); }
 };
 
+// A row of buttons, such as the error box's: Qt has it say that it has the
+// focus while one of its buttons has it; the button alone says so.
+class ButtonRowInterface : public QAccessibleWidget {
+public:
+    explicit ButtonRowInterface(QWidget *row)
+        : QAccessibleWidget(row, QAccessible::Grouping)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        return state;
+    }
+};
+
 // --- The tab strip -----------------------------------------------------------
 
 // One page tab: it is selected while its page shows, and has the focus while
@@ -805,6 +822,8 @@ QAccessibleInterface *ProgramInterface(const QString &className, QObject *object
         return new MemoInterface(static_cast<QPlainTextEdit *>(object));
     if (className == QLatin1String("QTabBar"))
         return new TabStripInterface(static_cast<QTabBar *>(object));
+    if (className == QLatin1String("QDialogButtonBox"))
+        return new ButtonRowInterface(static_cast<QWidget *>(object));
     // The labels and buttons of the program's own windows, whatever the
     // program tells of them later: Qt makes a control's interface as soon as
     // anything about the control changes, and keeps it.

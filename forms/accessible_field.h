@@ -15,7 +15,8 @@ class QWidget;
 
 namespace kelto::accessible {
 
-// Makes every single-line edit, memo and tab strip of the program, and the
+// Makes every single-line edit, memo, tab strip and row of dialog buttons of
+// the program, every label and push button of its own windows, and so the
 // controls given to the functions below, present themselves through the
 // program's own interfaces. Called before the first such control is made;
 // later calls do nothing.

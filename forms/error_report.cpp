@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
@@ -48,6 +50,35 @@ protected:
         placement::MoveFrameTo(this, centredFrame(size().grownBy(frame)), frame);
     }
 };
+
+// The text with a line break allowed anywhere inside a word (a run between
+// spaces and slashes) that is wider than `width`: a zero-width space after
+// each of its characters. A long folder name then wraps inside the box
+// instead of running past its edge.
+QString BreakableWithin(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString broken;
+    QString word;
+    const auto flush = [&] {
+        if (metrics.horizontalAdvance(word) <= width) {
+            broken += word;
+        } else {
+            for (const QChar c : std::as_const(word)) {
+                broken += c;
+                if (!c.isHighSurrogate())
+                    broken += QChar(0x200B);
+            }
+        }
+        word.clear();
+    };
+    for (const QChar c : text) {
+        word += c;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('/'))
+            flush();
+    }
+    flush();
+    return broken;
+}
 
 // Room beside the caption's text for what a window manager draws in the
 // caption bar: the window's icon and its buttons.
@@ -84,10 +115,15 @@ ErrorBox *MakeBox(QWidget *owner, const QString &message, const QString &detail)
     // The box is as wide as its caption needs, so that the window manager
     // shows all of the title, and as the line under the message, so that it
     // stays one line where the screen has room for it.
+    const int room = ScreenOf(box)->availableGeometry().width() * 3 / 4;
+    if (auto *line = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        line->setText(BreakableWithin(detail, QFontMetrics(line->font()), room - DetailIndent));
+        // Read out as it is, without the breaks.
+        line->setAccessibleName(detail);
+    }
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
         QFont caption = box->font();
         caption.setBold(true);
-        const int room = ScreenOf(box)->availableGeometry().width() * 3 / 4;
         const int width = std::max(QFontMetrics(caption).horizontalAdvance(box->windowTitle()) + CaptionBarRoom,
                                    std::min(QFontMetrics(box->font()).horizontalAdvance(detail) + DetailIndent, room));
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
@@ -138,7 +174,9 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
     // The box belongs to the window it reports from and is modal to it (and
     // so to that window's own owner): it is no window of its own in the task
     // list, and nothing else takes input while it is up.
-    box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    // QWidget's modality, not QMessageBox's: that makes a box modal to a
+    // window a sheet, which on Wayland gets no title bar.
+    box->QWidget::setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     if (owner)
         window_manager::KeepOutOfTaskList(box);
     // Without a window manager to do it, nothing would give the keyboard

@@ -124,7 +124,8 @@ e2e_start_x()
     sleep 0.1; waited=$((waited + 1))
     [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "Xvfb gave no display number"
   done
-  export DISPLAY=":$(head -n1 "$fifo_dir/display")"
+  DISPLAY=":$(head -n1 "$fifo_dir/display")"
+  export DISPLAY
   rm -rf "$fifo_dir"
   e2e_log "X server on $DISPLAY"
 }
@@ -138,12 +139,12 @@ e2e_start_x()
 #             (_NET_SUPPORTING_WM_CHECK) before its start is over, and a
 #             window mapped in between may never be shown: the command it
 #             runs once started (--startup) is what says it is ready.
-#   xfwm4     answers a frame request, reads its settings over a session bus
-#             (one of its own, E2E_WM_BUS), compositor off.
+#   xfwm4     answers a frame request, reads its settings over a session bus,
+#             compositor off.
 #   mutter    (--x11) answers the frame request of a window whose Motif hints
 #             ask for no decorations with no frame, then draws its title bar
-#             around it all the same; on a session bus of its own.
-#   kwin_x11  takes no frame request at all; on a session bus of its own.
+#             around it all the same.
+#   kwin_x11  takes no frame request at all.
 # The managers but openbox are ready once they name themselves on the root
 # window's check window (_NET_WM_NAME).
 e2e_start_wm()
@@ -156,10 +157,22 @@ e2e_start_wm()
     kwin_x11) command=(kwin_x11 --replace) ;;
     *) e2e_fail "unknown window manager '$E2E_WM'" ;;
   esac
-  [ "$E2E_WM" = openbox ] || e2e_start_wm_bus
+  # openbox needs no bus. The others share the run's own session bus where
+  # it has one (session_bus.sh), as on a desktop: under mutter 48 on a bus
+  # of its own, the program was not found on the run's accessibility bus.
+  local bus=disabled:
+  mkdir -p "$E2E_WORK/wm-home"
+  if [ "$E2E_WM" != openbox ]; then
+    if [ -n "${E2E_SESSION_BUS:-}" ]; then
+      bus=$DBUS_SESSION_BUS_ADDRESS
+    else
+      e2e_start_wm_bus
+      bus=$E2E_WM_BUS
+    fi
+  fi
   XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" \
     XDG_DATA_HOME="$E2E_WORK/wm-data" HOME="$E2E_WORK/wm-home" \
-    DBUS_SESSION_BUS_ADDRESS="${E2E_WM_BUS:-disabled:}" \
+    DBUS_SESSION_BUS_ADDRESS="$bus" \
     "${command[@]}" >"$E2E_WORK/wm.log" 2>&1 &
   E2E_WM_PID=$!
   local waited=0

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -96,6 +97,7 @@ private slots:
     void pressActions_data();
     void pressActions();
     void pageTabs();
+    void errorBoxHasOneFocus();
     void blockedFormTellsSo_data();
     void blockedFormTellsSo();
     void editedThroughScreenReader();
@@ -418,6 +420,22 @@ void AccessibilityTest::pageTabs()
     request->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(kelto::Options_Form->Notebook->currentIndex(), 5);
     QCOMPARE(selected(), QStringList{"Request"});
+}
+
+// A message box such as the error report: its OK button has the focus, and
+// nothing else of the box says it has (Qt's row of buttons did).
+void AccessibilityTest::errorBoxHasOneFocus()
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelto Application Generator"),
+                    QStringLiteral("Cannot create file."), QMessageBox::Ok);
+    box.show();
+    QVERIFY(kelto::test::BecomesActive(&box));
+    QStringList focused;
+    Walk(QAccessible::queryAccessibleInterface(&box), QString(), [&focused](QAccessibleInterface *node, const QString &) {
+        if (node->state().focused)
+            focused << QString::number(node->role()) + u' ' + node->text(QAccessible::Name);
+    });
+    QCOMPARE(focused, QStringList{QString::number(QAccessible::Button) + QStringLiteral(" OK")});
 }
 
 void AccessibilityTest::blockedFormTellsSo_data()

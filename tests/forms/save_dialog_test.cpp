@@ -333,6 +333,9 @@ private:
         QCOMPARE(box->parentWidget(), static_cast<QWidget *>(Save_Form));
         QCOMPARE(box->windowModality(), Qt::WindowModal);
         QCOMPARE(box->windowHandle()->transientParent(), Save_Form->windowHandle());
+        // A dialog with a caption bar of its own everywhere: a sheet gets
+        // none on Wayland.
+        QCOMPARE(box->windowType(), Qt::Dialog);
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(box));
         const QPoint boxCentre = box->frameGeometry().center();
         const QPoint dialogCentre = Save_Form->frameGeometry().center();
@@ -741,6 +744,29 @@ private slots:
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
         QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
+    }
+
+    // A folder name too long for the box, without a space or a slash where
+    // the line could break, wraps inside the name: every line of the text
+    // under the message fits inside the box, and a screen reader still reads
+    // the line as it is.
+    void aLongUnbrokenFolderName_wrapsInsideTheErrorBox()
+    {
+        const QString detail = QStringLiteral("Could not write /home/") + QString(300, QLatin1Char('n'))
+                               + QStringLiteral("/AB_KELTO.APP: Permission denied");
+        window::ReportError(Save_Form, QStringLiteral("File access denied"), detail);
+        QMessageBox *box = ErrorReport();
+        QVERIFY(box);
+        auto *line = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(line);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY2(line->minimumSizeHint().width() <= line->width(),
+                 qPrintable(QStringLiteral("its longest line needs %1 pixels, it has %2")
+                                .arg(line->minimumSizeHint().width()).arg(line->width())));
+        QVERIFY(line->geometry().right() < box->width());
+        QVERIFY(line->height() >= 3 * line->fontMetrics().height());
+        QCOMPARE(line->accessibleName(), detail);
+        QCOMPARE(QString(line->text()).remove(QChar(0x200B)), detail);
     }
 };
 

@@ -1,7 +1,8 @@
 # What a screen reader asks of a field's text, read from outside through the
 # accessibility bus: the piece at the end of the field and at its start, for
-# every kind of boundary. Each question is answered, and the program goes on
-# taking keys afterwards.
+# every kind of boundary. Each question is answered, and the program goes on:
+# the screen reader presses the splash picture to begin and "Close Mivrel"
+# to end, as it presses buttons.
 
 # Prints the pieces of the text control NAME at the OFFSETs (a11y_text.py),
 # failing when they are not answered within the time a screen reader waits.
@@ -12,7 +13,22 @@ pieces() { # NAME OFFSET...
     e2e_fail "no answer from '$name' about its text"
 }
 
-e2e_begin >/dev/null
+# Presses the control NAME through its action on the accessibility bus,
+# waiting for the bus to find the program.
+press() { # NAME
+  local waited=0
+  until timeout 20 /usr/bin/python3 "$E2E_LIB_DIR/a11y_press.py" "$E2E_KELTO_PID" "$1" 2>"$E2E_WORK/press.err"; do
+    grep -q "no press action" "$E2E_WORK/press.err" && e2e_fail "'$1' has no press action"
+    sleep 0.2; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 5)) ] || e2e_fail "cannot press '$1': $(cat "$E2E_WORK/press.err")"
+  done
+}
+
+e2e_wait_window App_Form >/dev/null
+press "Splash picture"
+e2e_wait_window Main_Form >/dev/null
+e2e_wait_gone App_Form
+e2e_settle
 e2e_key Tab
 e2e_type "Night Owl"
 e2e_settle
@@ -64,9 +80,9 @@ cmp -s "$E2E_WORK/pieces.expected" "$E2E_WORK/pieces" ||
   e2e_fail "the pieces of the memo differ:
 $(diff "$E2E_WORK/pieces.expected" "$E2E_WORK/pieces")"
 
-# The program still takes keys: Ctrl+Q brings up the Save dialog, Escape
-# ends it without saving.
-e2e_key ctrl+q
+# The program goes on: "Close Mivrel", pressed, brings up the Save dialog,
+# where Escape ends it without saving.
+press "Close Mivrel"
 e2e_wait_window Save_Form >/dev/null
 e2e_settle
 e2e_key Escape
