@@ -80,6 +80,26 @@ cmp -s "$E2E_WORK/pieces.expected" "$E2E_WORK/pieces" ||
   e2e_fail "the pieces of the memo differ:
 $(diff "$E2E_WORK/pieces.expected" "$E2E_WORK/pieces")"
 
+# Tab from OK to the Options dialog's tab strip: the focus a screen reader
+# follows ends on the current page tab, not on the strip holding it.
+e2e_key alt+o
+e2e_wait_window Options_Form >/dev/null
+e2e_settle
+/usr/bin/python3 "$E2E_LIB_DIR/a11y_focus.py" "$E2E_KELTO_PID" 4 >"$E2E_WORK/focus" 2>"$E2E_WORK/focus.err" &
+listener=$!
+waited=0
+until grep -q listening "$E2E_WORK/focus"; do
+  sleep 0.1; waited=$((waited + 1))
+  [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the focus listener did not start: $(cat "$E2E_WORK/focus.err")"
+done
+e2e_key Tab
+wait "$listener" || e2e_fail "the focus listener failed: $(cat "$E2E_WORK/focus.err")"
+last=$(tail -n1 "$E2E_WORK/focus")
+[ "$last" = 'page tab "Art"' ] || e2e_fail "the focus went to $last, not to the tab \"Art\":
+$(cat "$E2E_WORK/focus")"
+e2e_key shift+Tab Return
+e2e_wait_gone Options_Form
+
 # The program goes on: "Close Mivrel", pressed, brings up the Save dialog,
 # where Escape ends it without saving.
 press "Close Mivrel"
