@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <optional>
@@ -40,6 +41,13 @@ int RunProgram(int argc, char **argv, Application &application, Platform &platfo
     KeltoApplication app(arguments.count(), arguments.values());
     unreachableSaid.reset();
     UseOwnGlyphs();
+    // Qt converts and scales large pictures on the threads of its global
+    // pool, and a thread, once idle for half a minute, ends; a new one needs
+    // a descriptor of its own (its event loop's wake-up), which a program
+    // that has run out of them cannot make, and then ends at once. One
+    // thread, made at the first picture and kept, needs nothing later.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     EndOnTerminatingSignals();
     spare_descriptor::Take();
 
