@@ -7,6 +7,7 @@
 #include "startup_checks.h"
 #include "window_layer.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 #include <optional>
@@ -22,6 +23,13 @@ int RunProgram(int argc, char **argv, Application &application, Platform &platfo
     std::optional<startup::UnreachableDisplaySaid> unreachableSaid(std::in_place);
     KeltoApplication app(arguments.count(), arguments.values());
     unreachableSaid.reset();
+    // Qt converts and scales large pictures on the threads of its global
+    // pool, and a thread, once idle for half a minute, ends; a new one needs
+    // a descriptor of its own (its event loop's wake-up), which a program
+    // that has run out of them cannot make, and then ends at once. One
+    // thread, made at the first picture and kept, needs nothing later.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     EndOnTerminatingSignals();
     spare_descriptor::Take();
 

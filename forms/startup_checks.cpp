@@ -36,6 +36,12 @@ bool PrepareWindowSystem()
     // out of descriptors, and the next window after it, are then drawn.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Newer Qt versions convert and scale pictures on a pool of their own
+    // whose idle threads end; without it the work stays on the window
+    // thread, and no thread made later needs a descriptor (older versions
+    // use the global pool, kept to one lasting thread once Qt is up).
+    if (!qEnvironmentVariableIsSet("QT_NO_GUI_THREADPOOL"))
+        qputenv("QT_NO_GUI_THREADPOOL", "1");
     switch (ChooseWindowSystem(CurrentSession())) {
     case WindowSystem::Named:
         return true;
@@ -93,6 +99,9 @@ UnreachableDisplaySaid::UnreachableDisplaySaid()
     QtOwnHandler = qInstallMessageHandler(SayUnreachableDisplay);
     // What is written to standard error meanwhile goes to a file of its own,
     // and on to standard error once the window system is reached.
+    // Only where there is a standard error to pass it on to.
+    if (::fcntl(STDERR_FILENO, F_GETFD) < 0)
+        return;
     const int held = ::memfd_create("kelto-start", MFD_CLOEXEC);
     RealStandardError = held >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
     if (RealStandardError >= 0 && ::dup2(held, STDERR_FILENO) < 0) {

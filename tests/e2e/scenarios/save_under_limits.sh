@@ -79,7 +79,10 @@ limit nofile "$nofile"
 
 # Every limit from 3 (standard input, output and error alone) up to that one:
 # the error box is drawn and answered, and so is the next window shown after
-# it, the Options dialog.
+# it, the Options dialog. First the program stays idle for longer than Qt
+# keeps an idle thread of its own, so that no window drawn later may need a
+# new one.
+sleep 35
 for nofile_limit in $(seq 3 "$lowest"); do
   limit nofile "$nofile_limit"
   e2e_key Return
