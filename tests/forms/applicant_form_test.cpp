@@ -230,6 +230,8 @@ private slots:
         QWidget *field = form_->findChild<QWidget *>(name);
         QWidget *other = field == form_->Edit1 ? form_->Edit2 : form_->Edit1;
         const QRect around = field->geometry().adjusted(-2, -2, 2, 2);
+        form_->Button1->setFocus(Qt::OtherFocusReason);
+        const QImage unmarked = form_->grab().toImage().copy(around);
         Click(other);
         const QImage before = form_->grab().toImage().copy(around);
         Click(field);
@@ -251,6 +253,11 @@ private slots:
         }
         Click(other);
         QCOMPARE(form_->grab().toImage().copy(around), before);
+        // Nor is any field marked once the keyboard has left the fields.
+        Click(field);
+        form_->Button1->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), form_->Button1);
+        QCOMPARE(form_->grab().toImage().copy(around), unmarked);
     }
 
     void inputMethodShownAsStored_data()
