@@ -69,6 +69,10 @@ void PrepareShowing(QWidget *window)
     QImage drawn(window->size() * window->devicePixelRatio(), QImage::Format_RGB32);
     drawn.setDevicePixelRatio(window->devicePixelRatio());
     window->render(&drawn);
+    // What a report of a failed save needs is made ready here too, not at
+    // the Save dialog's first showing, which it would hold up.
+    if (window == Save_Form)
+        window::PrepareErrorReport(window);
 }
 
 } // namespace
