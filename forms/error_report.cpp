@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSpacerItem>
 
 #include <algorithm>
@@ -46,6 +47,10 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
+        // Placed before it is first mapped; once it is, the frame watch
+        // alone moves it, on the frame the manager really draws.
+        if (event->spontaneous())
+            return;
         const QMargins frame = window_manager::FrameExtents(this).value_or(QMargins());
         placement::MoveFrameTo(this, centredFrame(size().grownBy(frame)), frame);
     }
