@@ -88,6 +88,10 @@ e2e_watch_errors()
   set +e
   local line
   while IFS= read -r line; do
+    # e2e_sync_errors asks to be told that everything before this is read.
+    case $line in
+      "e2e-errors-read "*) : >"${line#e2e-errors-read }"; continue ;;
+    esac
     printf '%s\n' "$line" >&9
     case $line in
       *": unbound variable" | *": bad substitution" | *": parameter null or not set" | *": syntax error"*)
@@ -96,6 +100,23 @@ e2e_watch_errors()
         ;;
     esac
   done
+}
+
+# Waits until the watcher of the error output (e2e_watch_errors) has read
+# all that was written to it before: an error of bash's own in a subshell
+# before this point has then stopped the scenario, here at the latest. The
+# watcher reads the error output apart from the scenario, so without this
+# the scenario may take a step or two more before it stops.
+e2e_sync_errors()
+{
+  local mark waited=0
+  mark="$E2E_WORK/errors-read.$BASHPID.$RANDOM"
+  echo "e2e-errors-read $mark" >&2
+  until [ -e "$mark" ]; do
+    sleep 0.05; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 20)) ] || e2e_fail "the watcher of the error output does not answer"
+  done
+  rm -f "$mark"
 }
 
 # Prints what the command COMMAND... prints, which must not be empty, or

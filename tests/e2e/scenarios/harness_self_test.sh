@@ -72,5 +72,8 @@ crash_at_exit | sanitizer_report)
   # These fail where the harness looks at the program's end: at the cleanup.
   e2e_log "at the end of the scenario, the plant $planted" ;;
 *)
+  # What bash itself reports is read apart from the scenario (lib.sh's
+  # e2e_sync_errors): by the time that is done, the plant has stopped it.
+  e2e_sync_errors
   e2e_log "went on after the plant $planted" ;;
 esac
