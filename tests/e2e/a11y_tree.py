@@ -55,12 +55,21 @@ def main():
     wanted = sys.argv[2] if len(sys.argv) > 2 else None
     desktop = pyatspi.Registry.getDesktop(0)
     program = None
+    seen = []
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is not None and app.get_process_id() == pid:
+        if app is None:
+            seen.append("(gone)")
+            continue
+        app_pid = app.get_process_id()
+        seen.append(f'"{app.name}" pid {app_pid}')
+        if app_pid == pid:
             program = app
     if program is None:
-        print(f"no program with pid {pid} on the accessibility bus", file=sys.stderr)
+        # What the registry holds tells a program that never registered
+        # from one found under another pid.
+        print(f"no program with pid {pid} on the accessibility bus; it holds: "
+              + (", ".join(seen) or "no program"), file=sys.stderr)
         return 1
     out = []
     for i in range(program.childCount):
