@@ -1,6 +1,7 @@
 #include "error_report.h"
 
 #include "program_title.h"
+#include "window_layer.h"
 #include "spare_descriptor.h"
 #include "window_manager_hints.h"
 #include "window_placement.h"
@@ -215,7 +216,7 @@ void PrepareErrorReport(QWidget *owner)
         box->winId();
     box->ensurePolished();
     box->adjustSize();
-    box->grab();
+    DrawOffScreen(box);
 }
 
 void ReportError(QWidget *from, const QString &message, const QString &detail)

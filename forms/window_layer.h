@@ -57,6 +57,13 @@ void Close(QWidget *window);
 // disabled window.
 void GiveFocus(QWidget *window);
 
+// Draws the window and everything in it once, off the screen, into memory
+// that is given back to the system as soon as it is drawn (none of it is
+// kept by the allocator): what a first showing would otherwise load (the
+// letters of its texts, its pictures, the style's pieces) is then loaded
+// and kept in Qt's caches.
+void DrawOffScreen(QWidget *window);
+
 // The fonts of the windows: the system font, 13 pixels high, and the dialog
 // font of the Options dialog, 11 pixels high and bold.
 // Draws every window with the one style its fixed places and sizes are made
