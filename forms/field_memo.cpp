@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -204,7 +206,40 @@ int FieldMemo::DimmedFrom() const
 void FieldMemo::paintEvent(QPaintEvent *event)
 {
     DimShownText();
+    KeepCaretGlyphs();
     QPlainTextEdit::paintEvent(event);
+}
+
+// Qt itemizes and shapes a paragraph's text anew for its layout, for its
+// drawing and for the caret, unless the paragraph keeps its glyphs; each
+// itemizing of a dimmed paragraph resolves its format again. The paragraph
+// that holds the caret, the one typed in, keeps its glyphs while it is
+// dimmed, so that a keystroke there shapes it and resolves its format once.
+// Only that paragraph: a paragraph the caret has left lets its glyphs go.
+void FieldMemo::KeepCaretGlyphs()
+{
+    const QTextBlock caret = textCursor().block();
+    const QTextBlock wanted = caret.isValid() && !caret.layout()->formats().isEmpty() ? caret : QTextBlock();
+    const QTextBlock kept = keptGlyphs_.isNull() ? QTextBlock() : keptGlyphs_.block();
+    if (kept == wanted && (!wanted.isValid() || wanted.layout()->cacheEnabled()))
+        return;
+    if (kept.isValid() && kept != wanted) {
+        QTextLayout &layout = *kept.layout();
+        layout.setCacheEnabled(false);
+        // A paragraph lets its glyphs go at the end of a drawing; drawn here
+        // clipped to nothing above its first line, it does so now rather
+        // than when it is next drawn, which may be long in coming for a
+        // paragraph out of sight. (Qt draws nothing, and keeps the glyphs,
+        // on a painter that is not active.)
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&pixel);
+        layout.draw(&painter, {}, {}, QRectF(layout.position() - QPointF(0, 2), QSizeF(1, 1)));
+    }
+    keptGlyphs_ = QTextCursor();
+    if (wanted.isValid()) {
+        wanted.layout()->setCacheEnabled(true);
+        keptGlyphs_ = QTextCursor(wanted);
+    }
 }
 
 void FieldMemo::DimShownText()

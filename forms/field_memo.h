@@ -71,6 +71,7 @@ private:
     bool BeyondCut(int position) const;
     void ShowCut();
     void DimShownText();
+    void KeepCaretGlyphs();
     QColor DimmedColour() const;
     QRect PlaceFrom(int position) const;
 
@@ -88,6 +89,9 @@ private:
         bool operator==(const DimmedView &) const = default;
     };
     DimmedView dimmedView_;
+    // In the paragraph that keeps its glyphs (KeepCaretGlyphs); null when
+    // none does.
+    QTextCursor keptGlyphs_;
     // Whether the change under way lies wholly in paragraphs after the one
     // holding the cut, and so leaves what the sheet stores as it was.
     bool beyondCut_ = false;

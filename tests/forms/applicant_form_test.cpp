@@ -608,6 +608,36 @@ private slots:
         QVERIFY2(tailRed >= 100 && tailRed <= 150, qPrintable(QString::number(tailRed)));
     }
 
+    // Typing and erasing in the dimmed text, each key drawn, shows the
+    // memo as the same text laid out afresh shows it; and of all the
+    // paragraphs the caret passes through, at most one keeps its glyphs.
+    void memoTypedInDimmedTextShowsAsLaidOutAfresh()
+    {
+        kelto::FieldMemo *memo = form_->Memo1;
+        Click(memo);
+        Paste(memo, QStringLiteral("abcdefgh\n").repeated(26) + QStringLiteral("end"));
+        memo->viewport()->grab();
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_Y, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Z}) {
+            QTest::keyClick(memo, key);
+            memo->viewport()->grab();
+        }
+        const QString text = QStringLiteral("abcdefgh\n").repeated(26) + QStringLiteral("endx\nz");
+        QCOMPARE(memo->toPlainText(), text);
+        const QImage typed = memo->viewport()->grab().toImage();
+        memo->setPlainText(text);
+        memo->moveCursor(QTextCursor::End);
+        QCOMPARE(memo->viewport()->grab().toImage(), typed);
+
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(memo, Qt::Key_Up);
+            memo->viewport()->grab();
+        }
+        int keeping = 0;
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            keeping += block.layout()->cacheEnabled() ? 1 : 0;
+        QVERIFY2(keeping <= 1, qPrintable(QString::number(keeping)));
+    }
+
 private:
     std::unique_ptr<kelto::Application> application_;
     std::unique_ptr<kelto::TMain_Form> form_;
