@@ -183,8 +183,12 @@ void ConnectAnswer(ErrorBox *box, QWidget *owner)
     QObject::connect(box, &QMessageBox::finished, qApp, [back] {
         spare_descriptor::Take();
         TakeMemoryReserve();
-        if (back && back->isVisible())
+        if (back && back->isVisible()) {
+            // Keys typed before the compositor hands the keyboard back
+            // are kept for the window (XWayland).
+            window_manager::HoldKeysFor(back);
             back->activateWindow();
+        }
     });
 }
 

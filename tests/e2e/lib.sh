@@ -17,7 +17,8 @@
 # E2E_ARTIFACTS (where screenshots of a failure go), E2E_FAILED (the file
 # that the failures are written to), E2E_MAIN_PID (run.sh itself). E2E_WM
 # names the window manager the scenario runs under ("openbox", "xfwm4",
-# "mutter", "kwin_x11"), empty on the bare X server.
+# "mutter", "kwin_x11"), or "weston", the Wayland compositor, with the
+# program on its XWayland; empty on the bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 # The screen's size in pixels, WIDTHxHEIGHT.
@@ -171,6 +172,7 @@ e2e_start_x()
 e2e_start_wm()
 {
   local ready="$E2E_WORK/wm.ready" command
+  [ "$E2E_WM" != weston ] || { e2e_start_weston; return; }
   case "$E2E_WM" in
     openbox) command=(openbox --sm-disable --startup "touch '$ready'") ;;
     xfwm4) command=(xfwm4 --replace --compositor=off) ;;
@@ -235,6 +237,40 @@ e2e_start_wm_bus()
   E2E_WM_BUS=$(head -n1 "$address")
 }
 
+# Starts weston, the Wayland compositor, as a window on the X server
+# (its X11 back end, drawn without a GPU), with its desktop shell and
+# XWayland, and points DISPLAY at XWayland, where the program and every look
+# at its windows go. The keys the harness types go to the X server
+# below (E2E_INPUT_DISPLAY), to weston's window, which has the keyboard
+# there: weston passes them on to the window it has given the keyboard to,
+# as a desktop's compositor does. The Wayland display is in the program's
+# runtime folder (E2E_WAYLAND_DISPLAY), as in a Wayland session. weston
+# names XWayland's display in its log once it is ready for clients.
+e2e_start_weston()
+{
+  local waited=0 renderer=--use-pixman window display
+  mkdir -p -m 700 "$E2E_WORK/runtime"
+  printf '[core]\nxwayland=true\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$E2E_WORK/weston.ini"
+  # weston 12 and later name the renderer this way (Debian 13).
+  weston --help 2>&1 | grep -q -- '--renderer=' && renderer=--renderer=pixman
+  XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_CONFIG_HOME="$E2E_WORK/wm-config" \
+    weston --backend=x11-backend.so "$renderer" --width="$E2E_SCREEN_WIDTH" --height="$E2E_SCREEN_HEIGHT" \
+    --config="$E2E_WORK/weston.ini" --socket=kelto-weston --log="$E2E_WORK/wm.log" \
+    >"$E2E_WORK/weston.out" 2>&1 &
+  E2E_WM_PID=$!
+  until display=$(grep -o 'xserver listening on display :[0-9]*' "$E2E_WORK/wm.log" 2>/dev/null | tail -n1 | grep -o ':[0-9]*$') &&
+        window=$(xdotool search --class Weston 2>/dev/null | head -n1) && [ -n "$window" ]; do
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "weston did not start: $(cat "$E2E_WORK/weston.out" "$E2E_WORK/wm.log" 2>/dev/null)"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "weston named no XWayland display"
+  done
+  xdotool windowfocus "$window" || e2e_fail "cannot give weston's window the keyboard"
+  E2E_INPUT_DISPLAY=$DISPLAY
+  E2E_WAYLAND_DISPLAY=kelto-weston
+  DISPLAY=$display
+  e2e_log "weston on $E2E_INPUT_DISPLAY, pid $E2E_WM_PID, XWayland on $DISPLAY"
+}
+
 # Starts the program from a copy in the scenario's own folder, so that the
 # application file it writes lands there. It starts as on a Wayland desktop
 # with XWayland, with a Wayland display named beside the X server (one that
@@ -247,7 +283,7 @@ e2e_start_kelto()
   cp "$KELTO" "$E2E_APP_DIR/kelto"
   # A session's runtime folder of its own, as a desktop gives one.
   mkdir -p -m 700 "$E2E_WORK/runtime"
-  (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
+  (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="${E2E_WAYLAND_DISPLAY:-kelto-test-no-wayland}" \
      XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
   E2E_KELTO_PID=$!
   e2e_log "kelto started, pid $E2E_KELTO_PID"
@@ -411,12 +447,12 @@ e2e_click()
 e2e_type()
 {
   local err
-  err=$(LC_ALL=C.UTF-8 xdotool type --delay 15 -- "$1" 2>&1 >/dev/null) &&
+  err=$(DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} LC_ALL=C.UTF-8 xdotool type --delay 15 -- "$1" 2>&1 >/dev/null) &&
     [ -z "$err" ] || e2e_fail "the harness cannot type '$1' (xdotool in the locale C.UTF-8): $err"
 }
 
 # Presses keys, for example e2e_key Tab or e2e_key ctrl+a BackSpace.
-e2e_key() { xdotool key --delay 15 "$@" || e2e_fail "cannot press $* (xdotool failed)"; }
+e2e_key() { DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 15 "$@" || e2e_fail "cannot press $* (xdotool failed)"; }
 
 # A checksum of what the window shows in the rectangle X Y W H.
 e2e_sum() { e2e_value "read the pixels of window $1" "$X_PROBE" sum "$@"; }
@@ -572,4 +608,27 @@ e2e_expect_caption_whole()
   # one each side of the title, at least 8 pixels wide.
   gaps=$(printf '%s\n' "$ink" | grep -o '\.\{8,\}' | wc -l)
   [ "$gaps" -ge 2 ] || e2e_fail "the caption of window $1 is cut: $ink"
+}
+
+# Waits until the window NAME is the active one, as the window manager (or
+# the compositor) names it on the root window (_NET_ACTIVE_WINDOW).
+e2e_wait_active()
+{
+  local name=$1 w waited=0
+  w=$(e2e_wait_window "$name")
+  until [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; do
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "window $name is not made the active one"
+  done
+}
+
+# Checks that no client holds the keyboard once the window manager has
+# handed it on: the program keeps no hold of it behind.
+e2e_expect_keyboard_free()
+{
+  local waited=0
+  until [ "$(e2e_value "see whether the keyboard is held" "$X_PROBE" grabbed)" = 0 ]; do
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the keyboard is still held by a client"
+  done
 }
