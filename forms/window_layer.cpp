@@ -3,12 +3,14 @@
 #include "window_manager_hints.h"
 #include "window_placement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -70,15 +72,36 @@ public:
     }
 };
 
-// Where the keyboard goes now; the first call puts the filter in place.
+// A button's shortcut (its underlined letter with Alt) clicks it at once.
+// Qt would show it pressed and click it a tenth of a second later, and the
+// keys typed in between would go to the window it closes: a space there
+// presses its focused button.
+class ShortcutsClickAtOnce : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut || !watched->isWidgetType())
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        const auto *shortcut = static_cast<const QShortcutEvent *>(event);
+        if (!button || shortcut->isAmbiguous() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+// Where the keyboard goes now; the first call puts the filters in place.
 void KeyboardGoesTo(QWidget *window)
 {
-    static KeysOfClosedWindows *filter = [] {
-        auto *made = new KeysOfClosedWindows(qApp);
-        qApp->installEventFilter(made);
-        return made;
+    static bool filtering = [] {
+        qApp->installEventFilter(new KeysOfClosedWindows(qApp));
+        qApp->installEventFilter(new ShortcutsClickAtOnce(qApp));
+        return true;
     }();
-    (void)filter;
+    (void)filtering;
     KeyboardWindow() = window;
     if (window == ClosedWindow())
         ClosedWindow() = nullptr;
