@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -13,6 +14,10 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <sys/mman.h>
+
+#include <cstddef>
 
 namespace kelto::window {
 
@@ -167,6 +172,27 @@ void GiveFocus(QWidget *window)
             return;
         }
     }
+}
+
+void DrawOffScreen(QWidget *window)
+{
+    const qreal ratio = window->devicePixelRatio();
+    const QSize size = window->size() * ratio;
+    if (size.isEmpty())
+        return;
+    // Mapped and unmapped directly: a block this large that the allocator
+    // gave back would make it keep the next ones of that size instead.
+    const qsizetype line = qsizetype(size.width()) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(size.height());
+    void *pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED)
+        return;
+    {
+        QImage drawn(static_cast<uchar *>(pixels), size.width(), size.height(), line, QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(ratio);
+        window->render(&drawn);
+    }
+    munmap(pixels, bytes);
 }
 
 void GiveKeyboardBack(QWidget *window)
