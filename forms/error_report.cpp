@@ -2,6 +2,7 @@
 
 #include "program_title.h"
 #include "spare_descriptor.h"
+#include "window_layer.h"
 #include "window_manager_hints.h"
 #include "window_placement.h"
 
@@ -194,14 +195,26 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
             back->activateWindow();
     });
     // The box is drawn even when the error was that no descriptor, or no
-    // memory, was left.
-    spare_descriptor::Release();
-    ReleaseMemoryReserve();
-    box->show();
-    // The frame the manager draws may not be the one it said.
-    placement::CentreOnceMapped(box, [box](QSize outer) { return box->centredFrame(outer); });
-    box->raise();
-    box->activateWindow();
+    // memory, was left: what is kept in reserve is given up for it. Where
+    // not even that is to be had (on Wayland, a limit under the reserve's
+    // numbers), it comes up once it can be drawn, and meanwhile standard
+    // error says what it says; a later report takes its place.
+    static QPointer<ErrorBox> waiting;
+    delete waiting;
+    const QString said = detail.isEmpty() ? QStringLiteral("the error box \"%1.\" cannot be shown yet").arg(message)
+                                          : QStringLiteral("the error box \"%1.\" (%2) cannot be shown yet")
+                                                .arg(message, detail);
+    waiting = box;
+    window::ShowOnceDrawable(box, said, [box] {
+        waiting = nullptr;
+        spare_descriptor::Release();
+        ReleaseMemoryReserve();
+        box->show();
+        // The frame the manager draws may not be the one it said.
+        placement::CentreOnceMapped(box, [box](QSize outer) { return box->centredFrame(outer); });
+        box->raise();
+        box->activateWindow();
+    });
 }
 
 } // namespace kelto::window

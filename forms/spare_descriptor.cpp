@@ -1,5 +1,7 @@
 #include "spare_descriptor.h"
 
+#include <array>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,22 +9,43 @@ namespace kelto::spare_descriptor {
 
 namespace {
 
-int Spare = -1;
+// Two for a buffer's memory file and its copy, one more for a second
+// buffer or the decoration's plugin while the first copy waits to be sent.
+std::array<int, 3> Spares = {-1, -1, -1};
 
 } // namespace
 
 void Take()
 {
-    if (Spare < 0)
-        Spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (int &spare : Spares) {
+        if (spare < 0)
+            spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
 }
 
 void Release()
 {
-    if (Spare >= 0) {
-        ::close(Spare);
-        Spare = -1;
+    for (int &spare : Spares) {
+        if (spare >= 0) {
+            ::close(spare);
+            spare = -1;
+        }
     }
+}
+
+bool Available(int count)
+{
+    std::array<int, 8> opened{};
+    int had = 0;
+    while (had < count && had < static_cast<int>(opened.size())) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        opened[had++] = fd;
+    }
+    for (int i = 0; i < had; ++i)
+        ::close(opened[i]);
+    return had == count;
 }
 
 } // namespace kelto::spare_descriptor

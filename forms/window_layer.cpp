@@ -1,14 +1,20 @@
 #include "window_layer.h"
 
+#include "spare_descriptor.h"
 #include "window_placement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+#include <utility>
 
 namespace kelto::window {
 
@@ -20,7 +26,82 @@ QPointer<QWidget> &MainWindowPointer()
     return mainWindow;
 }
 
+// A showing that waits for descriptors: a child of the window it shows, so
+// that it goes with it.
+class WaitingShow : public QTimer {
+public:
+    WaitingShow(QWidget *window, std::function<void()> show)
+        : QTimer(window)
+        , show_(std::move(show))
+    {
+        setObjectName(QStringLiteral("kelto-waiting-show"));
+        setInterval(250);
+        connect(this, &QTimer::timeout, this, [this] {
+            if (!CanDrawNewWindow())
+                return;
+            stop();
+            const std::function<void()> show = std::move(show_);
+            deleteLater();
+            show();
+        });
+        start();
+    }
+
+private:
+    std::function<void()> show_;
+};
+
+// Takes the reserve again once the window has been drawn: a moment after
+// its first paint, when its new buffer has been sent and the descriptors it
+// took are closed again.
+class TakeReserveOncePainted : public QObject {
+public:
+    explicit TakeReserveOncePainted(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(100, watched, [] { spare_descriptor::Take(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+bool CanDrawNewWindow()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return true;
+    // The reserve is kept where it is not needed: given up, its low numbers
+    // would soon be held for good by whatever opens a file next.
+    if (spare_descriptor::Available(2))
+        return true;
+    spare_descriptor::Release();
+    return spare_descriptor::Available(2);
+}
+
+void ShowOnceDrawable(QWidget *window, const QString &said, std::function<void()> show)
+{
+    if (auto *waiting = window->findChild<QTimer *>(QStringLiteral("kelto-waiting-show"), Qt::FindDirectChildrenOnly))
+        delete waiting;
+    if (CanDrawNewWindow()) {
+        if (!window->findChild<TakeReserveOncePainted *>(QString(), Qt::FindDirectChildrenOnly))
+            new TakeReserveOncePainted(window);
+        show();
+        return;
+    }
+    const QByteArray line = "kelto: " + said.toLocal8Bit() +
+                            ": no file descriptor is left to draw it with; it comes up once there is\n";
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    new WaitingShow(window, std::move(show));
+}
 
 void SetMainWindow(QWidget *window)
 {
@@ -51,10 +132,12 @@ void SetUp(QWidget *window, const char *name, const QString &title, QSize size, 
 
 void Show(QWidget *window)
 {
-    SetModalityBeforeShowing(window);
-    placement::ShowInPlace(window);
-    window->raise();
-    window->activateWindow();
+    ShowOnceDrawable(window, QStringLiteral("the window %1 cannot be shown yet").arg(window->objectName()), [window] {
+        SetModalityBeforeShowing(window);
+        placement::ShowInPlace(window);
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 void Close(QWidget *window)

@@ -218,6 +218,38 @@ e2e_wm_ready()
   fi
 }
 
+# Starts weston on the X server, as a Wayland desktop of its own in one X
+# window that fills the screen (its X backend), for a run with
+# E2E_WAYLAND=weston: the program then runs on Wayland alone, and keys sent
+# to the X server (xdotool) reach it through weston. Its settings are the
+# run's own: no panel, no keyboard on the screen, no animations (a closing
+# one keeps the keyboard from any window while it lasts), never idle. Its
+# socket, in the run's runtime folder, is E2E_WAYLAND_DISPLAY.
+e2e_start_weston()
+{
+  local runtime="$E2E_WORK/runtime" waited=0 output
+  mkdir -p -m 700 "$runtime"
+  printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' 'animation=none' \
+    'close-animation=none' 'startup-animation=none' 'focus-animation=none' '[input-method]' 'path=' \
+    >"$E2E_WORK/weston.ini"
+  XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman \
+    --width="$E2E_SCREEN_WIDTH" --height="$E2E_SCREEN_HEIGHT" --config="$E2E_WORK/weston.ini" \
+    --socket=kelto-wayland >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_WM_PID=$!
+  E2E_WAYLAND_DISPLAY="$runtime/kelto-wayland"
+  # Ready once it has its socket and its output window is mapped.
+  until [ -S "$E2E_WAYLAND_DISPLAY" ] &&
+        output=$(xdotool search --onlyvisible --class Weston 2>/dev/null) && [ -n "$output" ]; do
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "weston did not start: $(cat "$E2E_WORK/wm.log")"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "weston has no socket or no output window"
+  done
+  E2E_WESTON_OUTPUT=${output%%$'\n'*}
+  # The keys go to its window, wherever the pointer is.
+  xdotool windowfocus --sync "$E2E_WESTON_OUTPUT" || e2e_fail "cannot give the keyboard to weston's window"
+  e2e_log "weston on $E2E_WAYLAND_DISPLAY, pid $E2E_WM_PID, output window $E2E_WESTON_OUTPUT"
+}
+
 # A session bus of the window manager's own (E2E_WM_BUS), stopped with it.
 e2e_start_wm_bus()
 {
@@ -235,6 +267,15 @@ e2e_start_wm_bus()
   E2E_WM_BUS=$(head -n1 "$address")
 }
 
+# Closes every descriptor of the shell above standard error.
+e2e_close_inherited()
+{
+  local fd
+  for fd in $(ls "/proc/$BASHPID/fd"); do
+    [ "$fd" -le 2 ] || eval "exec $fd>&-"
+  done
+}
+
 # Starts the program from a copy in the scenario's own folder, so that the
 # application file it writes lands there. It starts as on a Wayland desktop
 # with XWayland, with a Wayland display named beside the X server (one that
@@ -247,8 +288,16 @@ e2e_start_kelto()
   cp "$KELTO" "$E2E_APP_DIR/kelto"
   # A session's runtime folder of its own, as a desktop gives one.
   mkdir -p -m 700 "$E2E_WORK/runtime"
-  (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
-     XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  if [ -n "${E2E_WAYLAND:-}" ]; then
+    # On the Wayland display alone, as a session without XWayland has it,
+    # with standard input, output and error alone open, as a desktop starts
+    # it: not what the harness's own runner left open (CTest's log).
+    (cd "$E2E_APP_DIR" && e2e_close_inherited && exec env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$E2E_WAYLAND_DISPLAY" \
+       XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  else
+    (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
+       XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  fi
   E2E_KELTO_PID=$!
   e2e_log "kelto started, pid $E2E_KELTO_PID"
 }
