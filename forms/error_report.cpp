@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QImage>
 #include <QPointer>
+#include <QtMath>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
@@ -112,6 +115,27 @@ void ReleaseMemoryReserve()
     MemoryReserve = nullptr;
 }
 
+// Draws the characters in the font off the screen, once at each place
+// within a device pixel that a glyph may stand at (Qt places glyphs to a
+// 64th of a pixel and keeps a glyph drawn for each of a few parts of a
+// pixel), so that Qt's glyph cache holds every one the box may draw, on a
+// screen of `ratio` device pixels to a pixel.
+void RenderEveryPlacing(const QString &characters, const QFont &font, qreal ratio)
+{
+    const QFontMetricsF metrics(font);
+    constexpr int Placings = 64;
+    // Each line on a whole pixel, as a label's.
+    const int line = qCeil(metrics.height());
+    QImage page(QSize(qCeil(metrics.horizontalAdvance(characters)) + 2, line * Placings) * ratio,
+                QImage::Format_RGB32);
+    page.setDevicePixelRatio(ratio);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setFont(font);
+    for (int placing = 0; placing < Placings; ++placing)
+        painter.drawText(QPointF(placing / (Placings * ratio), qCeil(metrics.ascent()) + placing * line), characters);
+}
+
 // A box as the report makes it, not yet shown.
 ErrorBox *MakeBox(QWidget *owner, const QString &message, const QString &detail)
 {
@@ -168,6 +192,9 @@ void PrepareErrorReport(QWidget *owner)
     box->adjustSize();
     box->grab();
     title.grab();
+    const qreal ratio = box->devicePixelRatioF();
+    RenderEveryPlacing(characters, box->font(), ratio);
+    RenderEveryPlacing(characters, caption, ratio);
 }
 
 void ReportError(QWidget *from, const QString &message, const QString &detail)
