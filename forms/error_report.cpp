@@ -124,16 +124,16 @@ void RenderEveryPlacing(const QString &characters, const QFont &font, qreal rati
 {
     const QFontMetricsF metrics(font);
     constexpr int Placings = 64;
-    // Each line on a whole pixel, as a label's.
-    const int line = qCeil(metrics.height());
-    QImage page(QSize(qCeil(metrics.horizontalAdvance(characters)) + 2, line * Placings) * ratio,
+    // One line, drawn over and over, its baseline on a whole pixel as a
+    // label's is.
+    QImage page(QSize(qCeil(metrics.horizontalAdvance(characters)) + 2, qCeil(metrics.height())) * ratio,
                 QImage::Format_RGB32);
     page.setDevicePixelRatio(ratio);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.setFont(font);
     for (int placing = 0; placing < Placings; ++placing)
-        painter.drawText(QPointF(placing / (Placings * ratio), qCeil(metrics.ascent()) + placing * line), characters);
+        painter.drawText(QPointF(placing / (Placings * ratio), qCeil(metrics.ascent())), characters);
 }
 
 // A box as the report makes it, not yet shown.
