@@ -10,7 +10,8 @@
 // program draws without shared memory). The reserve is taken before Qt
 // opens anything, so that it holds the lowest numbers, those that are still
 // under a limit brought down to what the program has open; it is given up
-// just before a window is shown and taken again at each save.
+// where a window to be shown needs it, and taken again at each save and
+// after each error box.
 
 namespace kelto::spare_descriptor {
 

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStyle>
@@ -51,28 +50,6 @@ private:
     std::function<void()> show_;
 };
 
-// Takes the reserve again once the window has been drawn: a moment after
-// its first paint, when its new buffer has been sent and the descriptors it
-// took are closed again.
-class TakeReserveOncePainted : public QObject {
-public:
-    explicit TakeReserveOncePainted(QWidget *window)
-        : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(100, watched, [] { spare_descriptor::Take(); });
-            deleteLater();
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 bool CanDrawNewWindow()
@@ -92,8 +69,6 @@ void ShowOnceDrawable(QWidget *window, const QString &said, std::function<void()
     if (auto *waiting = window->findChild<QTimer *>(QStringLiteral("kelto-waiting-show"), Qt::FindDirectChildrenOnly))
         delete waiting;
     if (CanDrawNewWindow()) {
-        if (!window->findChild<TakeReserveOncePainted *>(QString(), Qt::FindDirectChildrenOnly))
-            new TakeReserveOncePainted(window);
         show();
         return;
     }

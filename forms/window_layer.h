@@ -60,7 +60,6 @@ bool CanDrawNewWindow();
 // the reason, and runs it as soon as the window can be drawn (asked again
 // four times a second); only the last such call for a window waits, and
 // none once the window goes. Nothing the user entered is lost meanwhile.
-// Once the window has been drawn, the reserve is taken again.
 void ShowOnceDrawable(QWidget *window, const QString &said, std::function<void()> show);
 
 // Hides the window, which keeps everything in it for the next showing. On the
