@@ -9,9 +9,9 @@ namespace kelto::spare_descriptor {
 
 namespace {
 
-// Two for a buffer's memory file and its copy, one more for a second
-// buffer or the decoration's plugin while the first copy waits to be sent.
-std::array<int, 3> Spares = {-1, -1, -1};
+// Two: a new buffer's memory file and its copy, made together and both
+// closed again once the copy is sent.
+std::array<int, 2> Spares = {-1, -1};
 
 } // namespace
 

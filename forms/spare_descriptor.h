@@ -6,7 +6,7 @@
 // new on the screen takes descriptors of its own: each new buffer of its
 // pixels is a memory file, sent to the compositor as a copy of its
 // descriptor, so two at once (the first window with a title bar also loads
-// its decoration, one more for a moment). On X nothing is needed (the
+// its decoration, one for a moment before). On X nothing is needed (the
 // program draws without shared memory). The reserve is taken before Qt
 // opens anything, so that it holds the lowest numbers, those that are still
 // under a limit brought down to what the program has open; it is given up
