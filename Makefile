@@ -22,11 +22,12 @@ RUN_PACKAGES  := cmake make g++ pkg-config \
                  fonts-liberation2 fonts-dejavu-core
 # What the tests add: the test framework, the X server and the two window
 # managers of the end-to-end tests (openbox, and mutter, which handles frames
-# otherwise) with what drives and reads them, the screen reader's side of
-# accessibility, the install checks.
+# otherwise) with what drives and reads them, weston for the program on
+# Wayland alone, the screen reader's side of accessibility, the install
+# checks.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth xdotool x11-utils \
-                 openbox mutter \
+                 openbox mutter weston \
                  at-spi2-core python3-pyatspi dbus \
                  desktop-file-utils appstream file
 # What the benchmarks add.

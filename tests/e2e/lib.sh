@@ -232,7 +232,11 @@ e2e_start_weston()
   printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' 'animation=none' \
     'close-animation=none' 'startup-animation=none' 'focus-animation=none' '[input-method]' 'path=' \
     >"$E2E_WORK/weston.ini"
-  XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman \
+  # Weston 12 and later name the backend and the renderer so; 10 (Debian
+  # 12) by the backend's file and a switch.
+  local backend=(--backend=x11-backend.so --use-pixman)
+  weston --help 2>&1 | grep -q -- '--renderer' && backend=(--backend=x11 --renderer=pixman)
+  XDG_RUNTIME_DIR="$runtime" weston "${backend[@]}" \
     --width="$E2E_SCREEN_WIDTH" --height="$E2E_SCREEN_HEIGHT" --config="$E2E_WORK/weston.ini" \
     --socket=kelto-wayland >"$E2E_WORK/wm.log" 2>&1 &
   E2E_WM_PID=$!
