@@ -22,12 +22,13 @@ RUN_PACKAGES  := cmake make g++ pkg-config \
                  fonts-liberation2 fonts-dejavu-core
 # What the tests add: the test framework, the X server and the two window
 # managers of the end-to-end tests (openbox, and mutter, which handles frames
-# otherwise) with what drives and reads them, weston for the program on
-# Wayland alone, the screen reader's side of accessibility, the install
+# otherwise), weston with XWayland (a Wayland desktop that hands the keyboard
+# on late, and where the program also runs on Wayland alone) with what drives
+# and reads them, the screen reader's side of accessibility, the install
 # checks.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth xdotool x11-utils \
-                 openbox mutter weston \
+                 openbox mutter weston xwayland \
                  at-spi2-core python3-pyatspi dbus \
                  desktop-file-utils appstream file
 # What the benchmarks add.
@@ -113,7 +114,7 @@ sanitize: deps
 # where make test replays it from then on once it is committed.
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 60
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_PACKAGES := clang libclang-rt-dev
 FUZZ_TARGETS  := sheet_sequence file_name
 fuzz:
 	@$(MAKE) deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"

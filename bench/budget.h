@@ -100,6 +100,12 @@ public:
                     what.c_str(), count, ratio, against.c_str(), againstCount, maxRatio);
         allPass_ = allPass_ && pass;
     }
+    // A count of instructions against another, with no budget of its own.
+    void NoteOfCounts(const std::string &what, double count, const std::string &against, double againstCount)
+    {
+        std::printf("note  %s: %.0f instructions = %.2f x %s (%.0f)\n", what.c_str(), count,
+                    againstCount > 0 ? count / againstCount : -1, against.c_str(), againstCount);
+    }
     // A ratio worked out beforehand against its limit.
     void AtMostRatio(const std::string &what, double ratio, double maxRatio)
     {

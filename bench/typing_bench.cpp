@@ -16,8 +16,9 @@
 // The budget is judged on the instructions of a keystroke at the end of the
 // text, counted under callgrind (valgrind), which stay the same however busy
 // the machine is: typing_bench runs itself under callgrind once for each of
-// the four memos (typing_bench --count MEMO). Without valgrind the times
-// are judged instead.
+// the four memos (typing_bench --count MEMO end), and once more for each
+// with the caret at the start, whose counts are notes. Without valgrind the
+// times are judged instead.
 
 #include "budget.h"
 
@@ -199,9 +200,9 @@ KELTO_BARE_TYPING_BENCHMARKS(BareOptionsMemo);
 // The keystrokes counted under callgrind, after as many not counted.
 constexpr int CountedIterations = 40;
 
-// typing_bench --count MEMO: types at the end of the memo holding 1 MiB,
-// counting only the keystrokes' instructions.
-int Count(const char *name)
+// typing_bench --count MEMO [start]: types at the end of the memo holding
+// 1 MiB, or at its start, counting only the keystrokes' instructions.
+int Count(const char *name, Caret caret)
 {
     QPlainTextEdit *(*memoOf)() = nullptr;
     if (std::strcmp(name, "ApplicantMemo") == 0)
@@ -215,7 +216,7 @@ int Count(const char *name)
     if (memoOf == nullptr)
         return 2;
     QPlainTextEdit *memo = memoOf();
-    Prepare(memo, Lines(OneMiB), Caret::AtEnd);
+    Prepare(memo, Lines(OneMiB), caret);
     const int length = memo->document()->characterCount();
     for (int counted = 0; counted < 2; ++counted) {
         if (counted)
@@ -232,9 +233,10 @@ int Count(const char *name)
     return memo->document()->characterCount() == length ? 0 : 1;
 }
 
-// The instructions of one keystroke at the end of the memo holding 1 MiB,
-// from a run of this program under callgrind; -1 without valgrind.
-double CountedKeystroke(const char *self, const char *memo)
+// The instructions of one keystroke at the end (or the start) of the memo
+// holding 1 MiB, from a run of this program under callgrind; -1 without
+// valgrind.
+double CountedKeystroke(const char *self, const char *memo, Caret caret)
 {
     char log[] = "/tmp/kelto-typing-XXXXXX";
     const int fd = mkstemp(log);
@@ -245,7 +247,8 @@ double CountedKeystroke(const char *self, const char *memo)
     const pid_t child = fork();
     if (child == 0) {
         execlp("valgrind", "valgrind", "--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=/dev/null",
-               logOption.c_str(), self, "--count", memo, static_cast<char *>(nullptr));
+               logOption.c_str(), self, "--count", memo, caret == Caret::AtStart ? "start" : "end",
+               static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -286,8 +289,8 @@ int main(int argc, char **argv)
     Windows windows(application, SystemPlatform());
 
     TheApplication = &application;
-    if (argc == 3 && std::strcmp(argv[1], "--count") == 0)
-        return Count(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
+        return Count(argv[2], std::strcmp(argv[3], "start") == 0 ? Caret::AtStart : Caret::AtEnd);
 
     const char *self = argv[0];
     return RunWithBudgets(argc, argv, 7, [self](const MedianReporter &medians, Budgets &budgets) {
@@ -300,10 +303,16 @@ int main(int argc, char **argv)
                 const std::string figure = "a keystroke at the " + (caret == "End" ? std::string("end") : "start")
                                            + " of " + what + " holding 1 MiB";
                 const double ns = keystroke(memo + "1MiBAt" + caret);
-                const double counted = caret == "End" ? CountedKeystroke(self, memo.c_str()) : -1;
-                const double bareCounted = caret == "End" ? CountedKeystroke(self, ("Bare" + memo).c_str()) : -1;
+                const Caret at = caret == "End" ? Caret::AtEnd : Caret::AtStart;
+                const double counted = CountedKeystroke(self, memo.c_str(), at);
+                const double bareCounted = CountedKeystroke(self, ("Bare" + memo).c_str(), at);
                 if (counted > 0 && bareCounted > 0) {
-                    budgets.RatioOfCounts(figure, counted, bare, bareCounted, 1.05);
+                    // Only the end has a budget: at the start, a keystroke
+                    // lays out and paints the screenful below it again.
+                    if (caret == "End")
+                        budgets.RatioOfCounts(figure, counted, bare, bareCounted, 1.05);
+                    else
+                        budgets.NoteOfCounts(figure, counted, bare, bareCounted);
                     budgets.Note(figure, ns, bare + ", in time", keystroke("Bare" + memo + "1MiBAt" + caret));
                 } else if (caret == "End") {
                     budgets.Ratio(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret), 1.05);

@@ -113,6 +113,7 @@ public:
             return;
         }
         setGeometry(QRect(field->mapTo(parentWidget(), QPoint(0, 0)), field->size()));
+        setMask(Ring());
         raise();
         show();
     }
@@ -120,13 +121,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const QRegion ring = QRegion(rect()) - QRegion(rect().adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
         QPainter painter(this);
-        for (const QRect &part : ring)
+        for (const QRect &part : Ring())
             painter.fillRect(part, QColor(main_form::Aqua));
     }
 
 private:
+    QRegion Ring() const
+    {
+        return QRegion(rect()) - QRegion(rect().adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
+    }
+
     static constexpr int MarkWidth = 2;
 };
 

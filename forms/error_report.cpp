@@ -218,8 +218,12 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
     QObject::connect(box, &QMessageBox::finished, qApp, [back] {
         spare_descriptor::Take();
         TakeMemoryReserve();
-        if (back && back->isVisible())
+        if (back && back->isVisible()) {
+            // Keys typed before the compositor hands the keyboard back
+            // are kept for the window (XWayland).
+            window_manager::HoldKeysFor(back);
             back->activateWindow();
+        }
     });
     // The box is drawn even when the error was that no descriptor, or no
     // memory, was left: what is kept in reserve is given up for it. Where

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -165,6 +167,11 @@ void FieldMemo::Reread()
 {
     stored_ = ReadMemo(*this);
     ShowCut();
+    // The cut's new place is dimmed with the change that moved it, not at
+    // the next painting (see DimShownText); a memo not shown is dimmed when
+    // it is painted.
+    if (isVisible())
+        DimShownText(Settle::Now);
 }
 
 // The memo's lines may have been laid out anew; so may what the sheet
@@ -203,24 +210,62 @@ int FieldMemo::DimmedFrom() const
 // changed since it was last painted is given its format again.
 void FieldMemo::paintEvent(QPaintEvent *event)
 {
-    DimShownText();
+    DimShownText(Settle::WithNextChange);
+    KeepCaretGlyphs();
     QPlainTextEdit::paintEvent(event);
 }
 
-void FieldMemo::DimShownText()
+// Qt itemizes and shapes a paragraph's text anew for its layout, for its
+// drawing and for the caret, unless the paragraph keeps its glyphs; each
+// itemizing of a dimmed paragraph resolves its format again. The paragraph
+// that holds the caret, the one typed in, keeps its glyphs while it is
+// dimmed, so that a keystroke there shapes it and resolves its format once.
+// Only that paragraph: a paragraph the caret has left lets its glyphs go.
+void FieldMemo::KeepCaretGlyphs()
+{
+    const QTextBlock caret = textCursor().block();
+    const QTextBlock wanted = caret.isValid() && !caret.layout()->formats().isEmpty() ? caret : QTextBlock();
+    const QTextBlock kept = keptGlyphs_.isNull() ? QTextBlock() : keptGlyphs_.block();
+    if (kept == wanted && (!wanted.isValid() || wanted.layout()->cacheEnabled()))
+        return;
+    if (kept.isValid() && kept != wanted) {
+        QTextLayout &layout = *kept.layout();
+        layout.setCacheEnabled(false);
+        // A paragraph lets its glyphs go at the end of a drawing; drawn here
+        // clipped to nothing above its first line, it does so now rather
+        // than when it is next drawn, which may be long in coming for a
+        // paragraph out of sight. (Qt draws nothing, and keeps the glyphs,
+        // on a painter that is not active.)
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&pixel);
+        layout.draw(&painter, {}, {}, QRectF(layout.position() - QPointF(0, 2), QSizeF(1, 1)));
+    }
+    keptGlyphs_ = QTextCursor();
+    if (wanted.isValid()) {
+        wanted.layout()->setCacheEnabled(true);
+        keptGlyphs_ = QTextCursor(wanted);
+    }
+}
+
+void FieldMemo::DimShownText(Settle settle)
 {
     const int from = DimmedFrom();
     // Typing that leaves the cut, the first paragraph shown and the number
     // of paragraphs as they were changes no paragraph's share: each shown
     // one still carries its format.
     const QColor colour = DimmedColour();
-    const DimmedView view{from, firstVisibleBlock().blockNumber(), document()->blockCount(), colour.rgb()};
+    const DimmedView view{from, firstVisibleBlock().blockNumber(), document()->blockCount(), colour.rgb(),
+                          viewport()->height()};
     if (view == dimmedView_)
         return;
     dimmedView_ = view;
     // The paragraphs shown, found as Qt's own painting finds them.
     QPointF offset = contentOffset();
     const qreal bottom = viewport()->height();
+    // The paragraphs given a format here, from the start of the first to
+    // the end of the last.
+    int changedFrom = -1;
+    int changedTo = -1;
     for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= bottom; block = block.next()) {
         offset.ry() += blockBoundingRect(block).height();
         // Where in the paragraph the dimmed text begins; -1 for nowhere.
@@ -240,7 +285,20 @@ void FieldMemo::DimShownText()
             wanted.append({start, std::numeric_limits<int>::max() / 2, dimmed});
         }
         layout.setFormats(wanted);
+        if (changedFrom < 0)
+            changedFrom = position;
+        changedTo = position + block.length();
     }
+    // A paragraph given a format is to be laid out again, which the
+    // document notes as a change to tell the layout of with the next one.
+    // Told then, with an edit in another paragraph, it makes the layout lay
+    // out afresh every paragraph from the one to the other and repaint all
+    // it shows: typing at the start of a long text, which moves the cut
+    // with each key, would do that at each key. Told now, it lays out only
+    // the paragraphs given a format. Not while painting, when the layout
+    // would ask to paint them once more.
+    if (settle == Settle::Now && changedFrom >= 0)
+        document()->markContentsDirty(changedFrom, changedTo - changedFrom);
 }
 
 // Halfway between the text's colour and the field's, as the field's colour

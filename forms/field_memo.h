@@ -70,7 +70,10 @@ private:
     void Relaid();
     bool BeyondCut(int position) const;
     void ShowCut();
-    void DimShownText();
+    // When the layout learns of the paragraphs whose dimming changed.
+    enum class Settle { Now, WithNextChange };
+    void DimShownText(Settle settle);
+    void KeepCaretGlyphs();
     QColor DimmedColour() const;
     QRect PlaceFrom(int position) const;
 
@@ -79,15 +82,20 @@ private:
     // the edits since; null when nothing was dimmed.
     QTextCursor cut_;
     // What the paragraphs shown were last given their dimming for: the cut,
-    // the first paragraph shown, the number of paragraphs and the colour.
+    // the first paragraph shown, the number of paragraphs, the colour and
+    // the height of the text area.
     struct DimmedView {
         int from = -2;
         int firstShown = -1;
         int paragraphs = -1;
         QRgb colour = 0;
+        int height = -1;
         bool operator==(const DimmedView &) const = default;
     };
     DimmedView dimmedView_;
+    // In the paragraph that keeps its glyphs (KeepCaretGlyphs); null when
+    // none does.
+    QTextCursor keptGlyphs_;
     // Whether the change under way lies wholly in paragraphs after the one
     // holding the cut, and so leaves what the sheet stores as it was.
     bool beyondCut_ = false;

@@ -255,14 +255,14 @@ void ReturnToForm()
     window::Close(Save_Form);
     window::Enable(Main_Form);
     // The form is active again as the program's only usable window.
-    Main_Form->activateWindow();
+    window::GiveKeyboardBack(Main_Form);
 }
 
 void NoticeAcknowledged()
 {
     window::Close(Info_Form);
     window::Enable(Main_Form);
-    Main_Form->activateWindow();
+    window::GiveKeyboardBack(Main_Form);
 }
 
 } // namespace kelto

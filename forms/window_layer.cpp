@@ -1,10 +1,12 @@
 #include "window_layer.h"
 
 #include "spare_descriptor.h"
+#include "window_manager_hints.h"
 #include "window_placement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStyle>
@@ -49,6 +51,63 @@ public:
 private:
     std::function<void()> show_;
 };
+
+// The window that the keyboard went to last: the one shown last, or the one
+// a closed window gave it back to.
+QPointer<QWidget> &KeyboardWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// The window closed last, until it is shown again.
+QPointer<QWidget> &ClosedWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Keys typed just before a window closes can reach it after it has gone:
+// the window system sent them to it while it was still up. They are the
+// user's next keys for the window that has the keyboard now, and go there,
+// never to a control of the closed window (a space there would press its
+// button once more).
+class KeysOfClosedWindows : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        QWidget *closed = static_cast<QWidget *>(watched)->window();
+        QWidget *now = KeyboardWindow();
+        if (closed != ClosedWindow() || closed->isVisible() || !now || now == closed || !now->isVisible() || IsDisabled(now))
+            return false;
+        QWidget *receiver = now->focusWidget() ? now->focusWidget() : now;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(receiver, &copy);
+        return true;
+    }
+};
+
+// Where the keyboard goes now; the first call puts the filter in place.
+void KeyboardGoesTo(QWidget *window)
+{
+    static KeysOfClosedWindows *filter = [] {
+        auto *made = new KeysOfClosedWindows(qApp);
+        qApp->installEventFilter(made);
+        return made;
+    }();
+    (void)filter;
+    KeyboardWindow() = window;
+    if (window == ClosedWindow())
+        ClosedWindow() = nullptr;
+}
 
 } // namespace
 
@@ -109,6 +168,7 @@ void Show(QWidget *window)
 {
     ShowOnceDrawable(window, QStringLiteral("the window %1 cannot be shown yet").arg(window->objectName()), [window] {
         SetModalityBeforeShowing(window);
+        KeyboardGoesTo(window);
         placement::ShowInPlace(window);
         window->raise();
         window->activateWindow();
@@ -122,6 +182,7 @@ void Close(QWidget *window)
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
+    ClosedWindow() = window;
     window->hide();
 }
 
@@ -129,8 +190,7 @@ void GiveFocus(QWidget *window)
 {
     if (!window->isVisible() || IsDisabled(window))
         throw FocusError();
-    window->raise();
-    window->activateWindow();
+    GiveKeyboardBack(window);
     if (QWidget *last = window->focusWidget()) {
         last->setFocus(Qt::ActiveWindowFocusReason);
         return;
@@ -142,6 +202,14 @@ void GiveFocus(QWidget *window)
             return;
         }
     }
+}
+
+void GiveKeyboardBack(QWidget *window)
+{
+    KeyboardGoesTo(window);
+    window_manager::HoldKeysFor(window);
+    window->raise();
+    window->activateWindow();
 }
 
 QFont SystemFont()

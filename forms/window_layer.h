@@ -72,6 +72,11 @@ void Close(QWidget *window);
 // disabled window.
 void GiveFocus(QWidget *window);
 
+// Activates the window that the keyboard goes back to once the window over
+// it has closed. Where the compositor hands the keyboard on only later
+// (XWayland), the keys typed in between are kept for it, not lost.
+void GiveKeyboardBack(QWidget *window);
+
 // The fonts of the windows: the system font, 13 pixels high, and the dialog
 // font of the Options dialog, 11 pixels high and bold.
 // Draws every window with the one style its fixed places and sizes are made

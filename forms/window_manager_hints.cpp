@@ -1,6 +1,7 @@
 #include "window_manager_hints.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
@@ -11,6 +12,10 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +172,140 @@ private:
     QHash<xcb_window_t, Watch> watches_;
 };
 
+// Whether the session's Wayland display (WAYLAND_DISPLAY, in the runtime
+// folder unless it is a path) takes a connection.
+bool WaylandDisplayAnswers()
+{
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        return false;
+    const QByteArray path = name.startsWith('/') ? name : qgetenv("XDG_RUNTIME_DIR") + '/' + name;
+    sockaddr_un address{};
+    if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool answers = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(socket);
+    return answers;
+}
+
+// Whether the X server is XWayland, the one of a Wayland session: it says so
+// with its XWAYLAND extension (from XWayland 23 on); an older one is known by
+// the session's Wayland display answering beside it.
+bool UnderXwayland(xcb_connection_t *x)
+{
+    static const bool xwayland = [x] {
+        constexpr char name[] = "XWAYLAND";
+        XReply<xcb_query_extension_reply_t> extension(
+            xcb_query_extension_reply(x, xcb_query_extension(x, sizeof name - 1, name), nullptr), &std::free);
+        return (extension && extension->present) || WaylandDisplayAnswers();
+    }();
+    return xwayland;
+}
+
+// Holds the X keyboard for one window of the program until the compositor
+// has handed the keyboard on (see HoldKeysFor).
+class KeyHolder : public QAbstractNativeEventFilter {
+public:
+    static KeyHolder &Instance()
+    {
+        static KeyHolder *holder = [] {
+            auto *created = new KeyHolder;
+            QCoreApplication::instance()->installNativeEventFilter(created);
+            return created;
+        }();
+        return *holder;
+    }
+
+    void hold(xcb_connection_t *x, QWidget *window)
+    {
+        release();
+        const auto native = static_cast<xcb_window_t>(window->winId());
+        // Keys are reported to the program's own windows as they would be,
+        // and all others to the window held for.
+        XReply<xcb_grab_keyboard_reply_t> grab(
+            xcb_grab_keyboard_reply(x, xcb_grab_keyboard(x, 1, native, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                                         XCB_GRAB_MODE_ASYNC),
+                                    nullptr),
+            &std::free);
+        if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS)
+            return;
+        x_ = x;
+        window_ = window;
+        native_ = native;
+        activeAtom_ = Atom(x, "_NET_ACTIVE_WINDOW");
+        activeWhenHeld_ = ActiveWindow();
+        QTimer::singleShot(3000, window, [this, held = ++holds_] {
+            if (held == holds_)
+                release();
+        });
+    }
+
+    bool holding() const { return native_ != XCB_WINDOW_NONE; }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (!holding() || type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            // The compositor names the window it has given the keyboard to.
+            // The X focus alone says nothing: weston takes back at once a
+            // focus it did not give.
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (property->atom == activeAtom_ && property->window == Root(x_)) {
+                const xcb_window_t active = ActiveWindow();
+                if (active != XCB_WINDOW_NONE && active != activeWhenHeld_)
+                    release();
+            }
+            break;
+        }
+        case XCB_UNMAP_NOTIFY:
+            if (reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window == native_)
+                release();
+            break;
+        default:
+            break;
+        }
+        if (holding() && (!window_ || !window_->isVisible()))
+            release();
+        return false;
+    }
+
+    void release()
+    {
+        if (!holding())
+            return;
+        // A menu or list that popped up since holds the keyboard with Qt's
+        // own grab now, which is left to it.
+        if (!QApplication::activePopupWidget()) {
+            xcb_ungrab_keyboard(x_, XCB_CURRENT_TIME);
+            xcb_flush(x_);
+        }
+        native_ = XCB_WINDOW_NONE;
+        window_ = nullptr;
+    }
+
+private:
+    xcb_window_t ActiveWindow() const
+    {
+        const std::vector<uint32_t> active = Property(x_, Root(x_), activeAtom_, XCB_ATOM_WINDOW);
+        return active.empty() ? xcb_window_t(XCB_WINDOW_NONE) : active.front();
+    }
+
+    xcb_connection_t *x_ = nullptr;
+    QPointer<QWidget> window_;
+    xcb_window_t native_ = XCB_WINDOW_NONE;
+    xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
+    xcb_window_t activeWhenHeld_ = XCB_WINDOW_NONE;
+    unsigned holds_ = 0;
+};
+
 } // namespace
 
 void KeepOutOfTaskList(QWidget *window)
@@ -278,6 +417,14 @@ bool WatchFrame(QWidget *window, std::function<bool()> look)
         return false;
     FrameWatcher::Instance().add(x, window, std::move(look));
     return true;
+}
+
+void HoldKeysFor(QWidget *window)
+{
+    xcb_connection_t *x = X11();
+    if (!x || !window->isVisible() || !UnderXwayland(x))
+        return;
+    KeyHolder::Instance().hold(x, window);
 }
 
 } // namespace kelto::window_manager

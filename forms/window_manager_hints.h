@@ -50,4 +50,16 @@ std::optional<Placed> WhereMapped(QWidget *window);
 // and it returns false.
 bool WatchFrame(QWidget *window, std::function<bool()> look);
 
+// Keeps the keys typed after a dialog closes for `window`, which the
+// keyboard goes back to. Under XWayland the compositor hands the keyboard
+// on by itself, and some take their time: weston keeps it on the closed
+// dialog for a second (while XWayland still holds the dialog's surface),
+// and the keys typed then reach the X server but no window. So under
+// XWayland the X keyboard is held for `window` from now until the
+// compositor gives `window` the keyboard, activates any other window, the
+// window is hidden, or three seconds have passed, whichever comes first.
+// Elsewhere (an X server of its own, another platform) nothing is done:
+// the window manager gives the keyboard back at once.
+void HoldKeysFor(QWidget *window);
+
 } // namespace kelto::window_manager

@@ -8,32 +8,19 @@ such action.
 
 import sys
 
-import pyatspi
+sys.dont_write_bytecode = True
 
-
-def find(node, name):
-    if node.name == name and node.getRole() != pyatspi.ROLE_FRAME:
-        return node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
-            found = find(child, name)
-            if found is not None:
-                return found
-    return None
+import pyatspi  # noqa: E402
+from a11y_program import find_program, find_shown, shown_windows  # noqa: E402
 
 
 def main():
     pid, name = int(sys.argv[1]), sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    control = None
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.get_process_id() == pid:
-            for j in range(app.childCount):
-                window = app.getChildAtIndex(j)
-                if window is not None and window.getState().contains(pyatspi.STATE_SHOWING):
-                    control = control or find(window, name)
+    program, _ = find_program(pid)
+    windows = shown_windows(program) if program is not None else []
+    # A window's own title is not a control to press.
+    named = lambda node: node.name == name and node.getRole() != pyatspi.ROLE_FRAME  # noqa: E731
+    control = next((c for c in (find_shown(w, named) for w in windows) if c is not None), None)
     if control is None:
         print(f"no control {name!r} shown by pid {pid}", file=sys.stderr)
         return 1

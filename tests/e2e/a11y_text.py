@@ -10,7 +10,10 @@ and the piece in quotes. Exits 1 while no such control is shown.
 
 import sys
 
-import pyatspi
+sys.dont_write_bytecode = True
+
+import pyatspi  # noqa: E402
+from a11y_program import find_program, find_shown  # noqa: E402
 
 KINDS = [
     ("CHAR", pyatspi.TEXT_BOUNDARY_CHAR),
@@ -23,26 +26,13 @@ KINDS = [
 ]
 
 
-def find(node, name):
-    if node.getRole() == pyatspi.ROLE_TEXT and node.name == name:
-        return node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
-            found = find(child, name)
-            if found is not None:
-                return found
-    return None
-
-
 def main():
     pid, name, offsets = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    desktop = pyatspi.Registry.getDesktop(0)
+    program, _ = find_program(pid)
     field = None
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.get_process_id() == pid:
-            field = find(app, name)
+    if program is not None:
+        field = find_shown(
+            program, lambda node: node.getRole() == pyatspi.ROLE_TEXT and node.name == name)
     if field is None:
         print(f"no text control {name!r} shown by pid {pid}", file=sys.stderr)
         return 1

@@ -11,12 +11,11 @@ out. Exits 1 while the program is not (yet) on the bus.
 
 import sys
 
-import pyatspi
-from pyatspi.role import ROLE_NAMES
+sys.dont_write_bytecode = True
 
-
-def shown(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
+import pyatspi  # noqa: E402
+from a11y_program import find_program, shown, shown_windows  # noqa: E402
+from pyatspi.role import ROLE_NAMES  # noqa: E402
 
 
 # The role by pyatspi's own table of names, which stays as it is: the name
@@ -53,28 +52,14 @@ def walk(node, depth, out):
 def main():
     pid = int(sys.argv[1])
     wanted = sys.argv[2] if len(sys.argv) > 2 else None
-    desktop = pyatspi.Registry.getDesktop(0)
-    program = None
-    seen = []
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None:
-            seen.append("(gone)")
-            continue
-        app_pid = app.get_process_id()
-        seen.append(f'"{app.name}" pid {app_pid}')
-        if app_pid == pid:
-            program = app
+    program, seen = find_program(pid)
     if program is None:
-        # What the registry holds tells a program that never registered
-        # from one found under another pid.
         print(f"no program with pid {pid} on the accessibility bus; it holds: "
               + (", ".join(seen) or "no program"), file=sys.stderr)
         return 1
     out = []
-    for i in range(program.childCount):
-        window = program.getChildAtIndex(i)
-        if window is not None and shown(window) and wanted in (None, window.name):
+    for window in shown_windows(program):
+        if wanted in (None, window.name):
             walk(window, 0, out)
     print("\n".join(out))
     return 0

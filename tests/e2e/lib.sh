@@ -17,7 +17,8 @@
 # E2E_ARTIFACTS (where screenshots of a failure go), E2E_FAILED (the file
 # that the failures are written to), E2E_MAIN_PID (run.sh itself). E2E_WM
 # names the window manager the scenario runs under ("openbox", "xfwm4",
-# "mutter", "kwin_x11"), empty on the bare X server.
+# "mutter", "kwin_x11"), or "weston", the Wayland compositor, with the
+# program on its XWayland; empty on the bare X server.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 # The screen's size in pixels, WIDTHxHEIGHT.
@@ -171,6 +172,7 @@ e2e_start_x()
 e2e_start_wm()
 {
   local ready="$E2E_WORK/wm.ready" command
+  [ "$E2E_WM" != weston ] || { e2e_start_weston; return; }
   case "$E2E_WM" in
     openbox) command=(openbox --sm-disable --startup "touch '$ready'") ;;
     xfwm4) command=(xfwm4 --replace --compositor=off) ;;
@@ -218,42 +220,6 @@ e2e_wm_ready()
   fi
 }
 
-# Starts weston on the X server, as a Wayland desktop of its own in one X
-# window that fills the screen (its X backend), for a run with
-# E2E_WAYLAND=weston: the program then runs on Wayland alone, and keys sent
-# to the X server (xdotool) reach it through weston. Its settings are the
-# run's own: no panel, no keyboard on the screen, no animations (a closing
-# one keeps the keyboard from any window while it lasts), never idle. Its
-# socket, in the run's runtime folder, is E2E_WAYLAND_DISPLAY.
-e2e_start_weston()
-{
-  local runtime="$E2E_WORK/runtime" waited=0 output
-  mkdir -p -m 700 "$runtime"
-  printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'panel-position=none' 'animation=none' \
-    'close-animation=none' 'startup-animation=none' 'focus-animation=none' '[input-method]' 'path=' \
-    >"$E2E_WORK/weston.ini"
-  # Weston 12 and later name the backend and the renderer so; 10 (Debian
-  # 12) by the backend's file and a switch.
-  local backend=(--backend=x11-backend.so --use-pixman)
-  weston --help 2>&1 | grep -q -- '--renderer' && backend=(--backend=x11 --renderer=pixman)
-  XDG_RUNTIME_DIR="$runtime" weston "${backend[@]}" \
-    --width="$E2E_SCREEN_WIDTH" --height="$E2E_SCREEN_HEIGHT" --config="$E2E_WORK/weston.ini" \
-    --socket=kelto-wayland >"$E2E_WORK/wm.log" 2>&1 &
-  E2E_WM_PID=$!
-  E2E_WAYLAND_DISPLAY="$runtime/kelto-wayland"
-  # Ready once it has its socket and its output window is mapped.
-  until [ -S "$E2E_WAYLAND_DISPLAY" ] &&
-        output=$(xdotool search --onlyvisible --class Weston 2>/dev/null) && [ -n "$output" ]; do
-    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "weston did not start: $(cat "$E2E_WORK/wm.log")"
-    sleep 0.1; waited=$((waited + 1))
-    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "weston has no socket or no output window"
-  done
-  E2E_WESTON_OUTPUT=${output%%$'\n'*}
-  # The keys go to its window, wherever the pointer is.
-  xdotool windowfocus --sync "$E2E_WESTON_OUTPUT" || e2e_fail "cannot give the keyboard to weston's window"
-  e2e_log "weston on $E2E_WAYLAND_DISPLAY, pid $E2E_WM_PID, output window $E2E_WESTON_OUTPUT"
-}
-
 # A session bus of the window manager's own (E2E_WM_BUS), stopped with it.
 e2e_start_wm_bus()
 {
@@ -280,6 +246,49 @@ e2e_close_inherited()
   done
 }
 
+# Starts weston, the Wayland compositor, as a window on the X server
+# (its X11 back end, drawn without a GPU), with its desktop shell and
+# XWayland, and points DISPLAY at XWayland, where the program and every look
+# at its windows go. The keys the harness types go to the X server
+# below (E2E_INPUT_DISPLAY), to weston's window, which has the keyboard
+# there: weston passes them on to the window it has given the keyboard to,
+# as a desktop's compositor does. The Wayland display is in the program's
+# runtime folder (E2E_WAYLAND_DISPLAY), as in a Wayland session. weston
+# names XWayland's display in its log once it is ready for clients.
+# With E2E_WAYLAND=weston the program runs on the Wayland display alone
+# (e2e_start_kelto): DISPLAY stays on the X server below, where pictures of
+# weston's window (E2E_WESTON_OUTPUT) are taken, and weston puts no keyboard
+# on the screen under a field and plays no animation (what is drawn is read
+# from its pictures).
+e2e_start_weston()
+{
+  local waited=0 renderer=--use-pixman window display
+  mkdir -p -m 700 "$E2E_WORK/runtime"
+  printf '[core]\nxwayland=true\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$E2E_WORK/weston.ini"
+  [ -z "${E2E_WAYLAND:-}" ] ||
+    printf 'animation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n[input-method]\npath=\n' \
+      >>"$E2E_WORK/weston.ini"
+  # weston 12 and later name the renderer this way (Debian 13).
+  weston --help 2>&1 | grep -q -- '--renderer=' && renderer=--renderer=pixman
+  XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_CONFIG_HOME="$E2E_WORK/wm-config" \
+    weston --backend=x11-backend.so "$renderer" --width="$E2E_SCREEN_WIDTH" --height="$E2E_SCREEN_HEIGHT" \
+    --config="$E2E_WORK/weston.ini" --socket=kelto-weston --log="$E2E_WORK/wm.log" \
+    >"$E2E_WORK/weston.out" 2>&1 &
+  E2E_WM_PID=$!
+  until display=$(grep -o 'xserver listening on display :[0-9]*' "$E2E_WORK/wm.log" 2>/dev/null | tail -n1 | grep -o ':[0-9]*$') &&
+        window=$(xdotool search --class Weston 2>/dev/null | head -n1) && [ -n "$window" ]; do
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "weston did not start: $(cat "$E2E_WORK/weston.out" "$E2E_WORK/wm.log" 2>/dev/null)"
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "weston named no XWayland display"
+  done
+  xdotool windowfocus "$window" || e2e_fail "cannot give weston's window the keyboard"
+  E2E_INPUT_DISPLAY=$DISPLAY
+  E2E_WAYLAND_DISPLAY=kelto-weston
+  E2E_WESTON_OUTPUT=$window
+  [ -n "${E2E_WAYLAND:-}" ] || DISPLAY=$display
+  e2e_log "weston on $E2E_INPUT_DISPLAY, pid $E2E_WM_PID, XWayland on $display"
+}
+
 # Starts the program from a copy in the scenario's own folder, so that the
 # application file it writes lands there. It starts as on a Wayland desktop
 # with XWayland, with a Wayland display named beside the X server (one that
@@ -296,10 +305,10 @@ e2e_start_kelto()
     # On the Wayland display alone, as a session without XWayland has it,
     # with standard input, output and error alone open, as a desktop starts
     # it: not what the harness's own runner left open (CTest's log).
-    (cd "$E2E_APP_DIR" && e2e_close_inherited && exec env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$E2E_WAYLAND_DISPLAY" \
-       XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+    (cd "$E2E_APP_DIR" && e2e_close_inherited && exec env -u QT_QPA_PLATFORM -u DISPLAY \
+       WAYLAND_DISPLAY="$E2E_WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
   else
-    (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kelto-test-no-wayland \
+    (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="${E2E_WAYLAND_DISPLAY:-kelto-test-no-wayland}" \
        XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
   fi
   E2E_KELTO_PID=$!
@@ -464,12 +473,12 @@ e2e_click()
 e2e_type()
 {
   local err
-  err=$(LC_ALL=C.UTF-8 xdotool type --delay 15 -- "$1" 2>&1 >/dev/null) &&
+  err=$(DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} LC_ALL=C.UTF-8 xdotool type --delay 15 -- "$1" 2>&1 >/dev/null) &&
     [ -z "$err" ] || e2e_fail "the harness cannot type '$1' (xdotool in the locale C.UTF-8): $err"
 }
 
 # Presses keys, for example e2e_key Tab or e2e_key ctrl+a BackSpace.
-e2e_key() { xdotool key --delay 15 "$@" || e2e_fail "cannot press $* (xdotool failed)"; }
+e2e_key() { DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 15 "$@" || e2e_fail "cannot press $* (xdotool failed)"; }
 
 # A checksum of what the window shows in the rectangle X Y W H.
 e2e_sum() { e2e_value "read the pixels of window $1" "$X_PROBE" sum "$@"; }
@@ -625,4 +634,27 @@ e2e_expect_caption_whole()
   # one each side of the title, at least 8 pixels wide.
   gaps=$(printf '%s\n' "$ink" | grep -o '\.\{8,\}' | wc -l)
   [ "$gaps" -ge 2 ] || e2e_fail "the caption of window $1 is cut: $ink"
+}
+
+# Waits until the window NAME is the active one, as the window manager (or
+# the compositor) names it on the root window (_NET_ACTIVE_WINDOW).
+e2e_wait_active()
+{
+  local name=$1 w waited=0
+  w=$(e2e_wait_window "$name")
+  until [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; do
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "window $name is not made the active one"
+  done
+}
+
+# Checks that no client holds the keyboard once the window manager has
+# handed it on: the program keeps no hold of it behind.
+e2e_expect_keyboard_free()
+{
+  local waited=0
+  until [ "$(e2e_value "see whether the keyboard is held" "$X_PROBE" grabbed)" = 0 ]; do
+    sleep 0.1; waited=$((waited + 1))
+    [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the keyboard is still held by a client"
+  done
 }

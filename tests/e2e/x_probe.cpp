@@ -21,6 +21,8 @@
 //                                   rectangle: '#' where something is drawn
 //                                   over the background (each row's most
 //                                   common colour), '.' where nothing is
+//   x_probe grabbed                 prints 1 when another client holds the
+//                                   keyboard (a grab), else 0
 //   x_probe keys KEYSYM...          puts each keysym ("Lstroke") on a key
 //                                   that has none, for good: xdotool then
 //                                   types it without mapping a spare key
@@ -334,6 +336,18 @@ int Keys(Display *display, char **names, int count)
     return 0;
 }
 
+// Whether a client holds the keyboard: then no other can grab it.
+int Grabbed(Display *display)
+{
+    const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync,
+                                     CurrentTime);
+    if (status == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    std::printf("%d\n", status == AlreadyGrabbed ? 1 : 0);
+    return status == GrabSuccess || status == AlreadyGrabbed ? 0 : Fail("cannot tell whether the keyboard is held");
+}
+
 int IgnoreErrors(Display *, XErrorEvent *error)
 {
     std::fprintf(stderr, "x_probe: X error %d\n", error->error_code);
@@ -344,8 +358,8 @@ int IgnoreErrors(Display *, XErrorEvent *error)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2 || (argc < 3 && std::string(argv[1]) != "clients"))
-        return Fail("usage: x_probe close|role|sum|colours|shot|frame|wmclose|ink WINDOW [...], x_probe clients, x_probe keys KEYSYM...");
+    if (argc < 2 || (argc < 3 && std::string(argv[1]) != "clients" && std::string(argv[1]) != "grabbed"))
+        return Fail("usage: x_probe close|role|sum|colours|shot|frame|wmclose|ink WINDOW [...], x_probe clients|grabbed, x_probe keys KEYSYM...");
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return Fail("cannot open the display");
@@ -359,6 +373,8 @@ int main(int argc, char *argv[])
         result = Keys(display, argv + 2, argc - 2);
     } else if (command == "clients") {
         result = Clients(display);
+    } else if (command == "grabbed") {
+        result = Grabbed(display);
     } else if (command == "frame") {
         result = Frame(display, window);
     } else if (command == "wmclose") {

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -606,6 +608,60 @@ private slots:
         const QRect tail(0, lastLine.top(), lastLine.left() - 1, lastLine.height());
         const int tailRed = Brightest(shot, tail);
         QVERIFY2(tailRed >= 100 && tailRed <= 150, qPrintable(QString::number(tailRed)));
+    }
+
+    void memoTypedShowsAsLaidOutAfresh_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("caret");
+        const QString lines = QStringLiteral("abcdefgh\n").repeated(26);
+        // At the end, in the dimmed text; at the start, which moves the cut
+        // with each key.
+        QTest::newRow("at the end") << false << lines + QStringLiteral("endx\nz") << 26 * 9 + 6;
+        QTest::newRow("at the start") << true << QStringLiteral("x\nz") + lines + QStringLiteral("end") << 3;
+    }
+
+    // Typing and erasing in a memo longer than the file keeps, each key
+    // drawn, shows the memo as the same text laid out afresh shows it; and
+    // of all the paragraphs the caret passes through, at most one keeps its
+    // glyphs.
+    void memoTypedShowsAsLaidOutAfresh()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(QString, typed);
+        QFETCH(int, caret);
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0); // the caret stays drawn between the pictures
+        const auto blinking = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+        kelto::FieldMemo *memo = form_->Memo1;
+        Click(memo);
+        Paste(memo, QStringLiteral("abcdefgh\n").repeated(26) + QStringLiteral("end"));
+        if (atStart)
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        memo->viewport()->grab();
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_Y, Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Z}) {
+            QTest::keyClick(memo, key);
+            memo->viewport()->grab();
+        }
+        QCOMPARE(memo->toPlainText(), typed);
+        QCOMPARE(memo->textCursor().position(), caret);
+        const QImage shown = memo->viewport()->grab().toImage();
+        memo->setPlainText(typed);
+        QTextCursor at(memo->document());
+        at.setPosition(caret);
+        memo->setTextCursor(at);
+        QCOMPARE(memo->viewport()->grab().toImage(), shown);
+
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(memo, atStart ? Qt::Key_Down : Qt::Key_Up);
+            memo->viewport()->grab();
+        }
+        int keeping = 0;
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            keeping += block.layout()->cacheEnabled() ? 1 : 0;
+        QVERIFY2(keeping <= 1, qPrintable(QString::number(keeping)));
     }
 
 private:

@@ -277,6 +277,41 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Main_Form->Edit3);
     }
 
+    // Keys the window system sent to a dialog just before it closed reach
+    // it after it has gone: they go on into the form's field, and press
+    // nothing in the closed dialog (a space there would press its focused
+    // button: OK again, or "&Save").
+    void keysSentToAClosedDialogGoToTheForm_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Options, OK") << false;
+        QTest::newRow("Save, Return to App") << true;
+    }
+
+    void keysSentToAClosedDialogGoToTheForm()
+    {
+        QFETCH(bool, save);
+        Do(ClickSplash);
+        Click(Main_Form->Edit3);
+        Type(Main_Form->Edit3, QStringLiteral("1 Main"));
+        QWidget *dialog;
+        if (save) {
+            Do(ClickClose);
+            dialog = Save_Form;
+            QVERIFY(Save_Form->BitBtn1->hasFocus());
+            Click(Save_Form->BitBtn3);
+        } else {
+            Do(AltO);
+            dialog = Options_Form;
+            Do(ClickOK);
+        }
+        QVERIFY(!dialog->isVisible());
+        TypeInWindow(dialog, QStringLiteral(" St"));
+        QCOMPARE(Main_Form->Edit3->text(), QStringLiteral("1 Main St"));
+        QCOMPARE(VisibleWindows(), QStringList{"Main_Form"});
+        QCOMPARE(RunEventLoopAWhile(), 99);
+    }
+
     // The first showing of the form puts the keyboard in its first field.
     void splashClickedFocusesTheFirstField()
     {
