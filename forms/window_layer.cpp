@@ -120,7 +120,13 @@ bool CanDrawNewWindow()
     if (spare_descriptor::Available(2))
         return true;
     spare_descriptor::Release();
-    return spare_descriptor::Available(2);
+    if (spare_descriptor::Available(2))
+        return true;
+    // Held again: a lone descriptor left free would let Qt start a buffer
+    // for a window already up and fail half-way (its memory file made, no
+    // copy of it to be had), which ends the program.
+    spare_descriptor::Take();
+    return false;
 }
 
 void ShowOnceDrawable(QWidget *window, const QString &said, std::function<void()> show)

@@ -68,22 +68,24 @@ limit()
   prlimit --pid "$E2E_KELTO_PID" "--nofile=$1:" || e2e_fail "cannot set the program's limit to $1"
 }
 
-# The number of lines the program has written to standard error.
-said_lines() { wc -l <"$log"; }
+# The program's own lines on standard error ("kelto: ..."), one a line, and
+# how many there are; what Qt says there beside them is its own business.
+said() { grep '^kelto: ' "$log" || true; }
+said_lines() { said | wc -l; }
 
 # Waits for WINDOW to come up under limit L after what brought it up, the
 # picture BEFORE having been taken before: the line A11Y_LINE is then in the
 # screen reader's view of the window named A11Y_WINDOW. From limit 5 up it
 # comes at once, and nothing is said; under 5, standard error says "kelto: "
-# and SAID, then ": no file descriptor is left to draw it with; it comes up
+# and TEXT, then ": no file descriptor is left to draw it with; it comes up
 # once there is", the program lives on, and the window comes once the limit
 # is raised (then brought down to L again). Either way it is drawn.
 expect_window()
 {
-  local l=$1 what=$2 said=$3 a11y_window=$4 a11y_line=$5 before=$6 lines=$7 stop=${8:-} waited=0
+  local l=$1 what=$2 text=$3 a11y_window=$4 a11y_line=$5 before=$6 lines=$7 stop=${8:-} waited=0
   if [ "$l" -ge 5 ]; then
     wait_line "$a11y_line" "$what at limit $l" "$a11y_window"
-    [ "$(said_lines)" = "$lines" ] || e2e_fail "at limit $l the program said: $(tail -n +$((lines + 1)) "$log")"
+    [ "$(said_lines)" = "$lines" ] || e2e_fail "at limit $l the program said: $(said | tail -n +$((lines + 1)))"
   else
     until [ "$(said_lines)" -gt "$lines" ]; do
       kill -0 "$E2E_KELTO_PID" 2>/dev/null || e2e_fail "at limit $l the program ended before $what came"
@@ -91,8 +93,8 @@ expect_window()
       [ "$waited" -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "at limit $l nothing says that $what cannot be shown"
     done
     e2e_settle 1
-    [ "$(tail -n +$((lines + 1)) "$log")" = "kelto: $said: no file descriptor is left to draw it with; it comes up once there is" ] ||
-      e2e_fail "at limit $l the program said: $(tail -n +$((lines + 1)) "$log")"
+    [ "$(said | tail -n +$((lines + 1)))" = "kelto: $text: no file descriptor is left to draw it with; it comes up once there is" ] ||
+      e2e_fail "at limit $l the program said: $(said | tail -n +$((lines + 1)))"
     kill -0 "$E2E_KELTO_PID" 2>/dev/null || e2e_fail "at limit $l the program ended while $what waited"
     ! a11y_tree "$a11y_window" | grep -qxF -- "$a11y_line" || e2e_fail "at limit $l $what came before the limit was raised"
     limit "$nofile"
