@@ -9,9 +9,11 @@ namespace kelto::spare_descriptor {
 
 namespace {
 
-// Two: a new buffer's memory file and its copy, made together and both
-// closed again once the copy is sent.
-std::array<int, 2> Spares = {-1, -1};
+// Three: a new buffer's memory file and its copy, made together, the file
+// closed at once and the copy once it is sent; and where a second window
+// needs a buffer before that (the one beneath a new one is drawn again),
+// its file and copy beside the first copy.
+std::array<int, 3> Spares = {-1, -1, -1};
 
 } // namespace
 

@@ -5,8 +5,9 @@
 // files") must still be reported, and on Wayland drawing a window that is
 // new on the screen takes descriptors of its own: each new buffer of its
 // pixels is a memory file, sent to the compositor as a copy of its
-// descriptor, so two at once (the first window with a title bar also loads
-// its decoration, one for a moment before). On X nothing is needed (the
+// descriptor, so two at once, and three where two windows are drawn anew
+// before the first copy is sent (the first window with a title bar also
+// loads its decoration, one for a moment before). On X nothing is needed (the
 // program draws without shared memory). The reserve is taken before Qt
 // opens anything, so that it holds the lowest numbers, those that are still
 // under a limit brought down to what the program has open; it is given up

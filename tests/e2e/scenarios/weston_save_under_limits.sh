@@ -2,11 +2,13 @@
 # the running program from outside, at every number from 3 (standard input,
 # output and error alone) up to the lowest descriptor free. There drawing a
 # window that comes up needs descriptors of its own, so the program keeps a
-# few in reserve under the lowest numbers: from 5 up (the three standard
-# ones and two of the reserve under the limit) the error box, saying "Too
-# many open files.", is drawn at once, and so is the next window, the
-# Options dialog; under 5 nothing new can be drawn, and each of them is
-# said on standard error and comes up, drawn, as soon as the limit is raised.
+# few in reserve under the lowest numbers: from 6 up (the three standard
+# ones and three of the reserve under the limit: a new buffer of a window's
+# pixels and the copy of its descriptor sent to weston, and the same for the
+# window beneath, drawn again) the error box, saying "Too many open files.",
+# is drawn at once, and so is the next window, the Options dialog; under 6
+# nothing new is drawn, and each of them is said on standard error and
+# comes up, drawn, as soon as the limit is raised.
 # The program never ends or hangs on the way; the earlier file stays as it
 # was, and once the limit is raised for good the save writes the whole file.
 # What is shown is read through the accessibility bus; whether it is drawn,
@@ -73,17 +75,17 @@ limit()
 said() { grep '^kelto: ' "$log" || true; }
 said_lines() { said | wc -l; }
 
-# Waits for WINDOW to come up under limit L after what brought it up, the
+# Waits for WHAT to come up under limit L after what brought it up, the
 # picture BEFORE having been taken before: the line A11Y_LINE is then in the
-# screen reader's view of the window named A11Y_WINDOW. From limit 5 up it
-# comes at once, and nothing is said; under 5, standard error says "kelto: "
+# screen reader's view of the window named A11Y_WINDOW. From limit 6 up it
+# comes at once, and nothing is said; under 6, standard error says "kelto: "
 # and TEXT, then ": no file descriptor is left to draw it with; it comes up
 # once there is", the program lives on, and the window comes once the limit
 # is raised (then brought down to L again). Either way it is drawn.
 expect_window()
 {
   local l=$1 what=$2 text=$3 a11y_window=$4 a11y_line=$5 before=$6 lines=$7 stop=${8:-} waited=0
-  if [ "$l" -ge 5 ]; then
+  if [ "$l" -ge 6 ]; then
     wait_line "$a11y_line" "$what at limit $l" "$a11y_window"
     [ "$(said_lines)" = "$lines" ] || e2e_fail "at limit $l the program said: $(said | tail -n +$((lines + 1)))"
   else
