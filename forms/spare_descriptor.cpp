@@ -9,11 +9,16 @@ namespace kelto::spare_descriptor {
 
 namespace {
 
-// Three: a new buffer's memory file and its copy, made together, the file
-// closed at once and the copy once it is sent; and where a second window
-// needs a buffer before that (the one beneath a new one is drawn again),
-// its file and copy beside the first copy.
-std::array<int, 3> Spares = {-1, -1, -1};
+// Each window drawn anew takes two at once: a new buffer's memory file and
+// its copy, the file closed at once, the copy once it is sent. Qt 6.8 draws
+// every window that could not have a buffer while the descriptors were out
+// anew as soon as some are free, before the first copy is sent: with three
+// that ended the program (measured under weston), with six it did not.
+std::array<int, Count> Spares = [] {
+    std::array<int, Count> none{};
+    none.fill(-1);
+    return none;
+}();
 
 } // namespace
 
@@ -35,11 +40,11 @@ void Release()
     }
 }
 
-bool Available(int count)
+bool Available()
 {
-    std::array<int, 8> opened{};
+    std::array<int, Count> opened{};
     int had = 0;
-    while (had < count && had < static_cast<int>(opened.size())) {
+    while (had < Count) {
         const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             break;
@@ -47,7 +52,7 @@ bool Available(int count)
     }
     for (int i = 0; i < had; ++i)
         ::close(opened[i]);
-    return had == count;
+    return had == Count;
 }
 
 } // namespace kelto::spare_descriptor

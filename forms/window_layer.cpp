@@ -117,11 +117,10 @@ bool CanDrawNewWindow()
         return true;
     // The reserve is kept where it is not needed: given up, its low numbers
     // would soon be held for good by whatever opens a file next.
-    constexpr int Needed = 3;
-    if (spare_descriptor::Available(Needed))
+    if (spare_descriptor::Available())
         return true;
     spare_descriptor::Release();
-    if (spare_descriptor::Available(Needed))
+    if (spare_descriptor::Available())
         return true;
     // Held again: a lone descriptor left free would let Qt start a buffer
     // for a window already up and fail half-way (its memory file made, no

@@ -50,9 +50,9 @@ void Show(QWidget *window);
 
 // Whether a window shown now can be drawn. On Wayland it needs file
 // descriptors (spare_descriptor.h), and without them Qt's Wayland client
-// ends the program or crashes; this asks for three (a new window's buffer
-// and one for the window beneath it), given up from the reserve where they
-// are not to be had otherwise.
+// ends the program or crashes; this asks for as many as the reserve holds
+// (spare_descriptor.h), given up from the reserve where they are not to be
+// had otherwise.
 // On X it needs none: always true.
 bool CanDrawNewWindow();
 

@@ -1,13 +1,11 @@
 # On Wayland alone (weston), saves under a limit on file descriptors set on
 # the running program from outside, at every number from 3 (standard input,
 # output and error alone) up to the lowest descriptor free. There drawing a
-# window that comes up needs descriptors of its own, so the program keeps a
-# few in reserve under the lowest numbers: from 6 up (the three standard
-# ones and three of the reserve under the limit: a new buffer of a window's
-# pixels and the copy of its descriptor sent to weston, and the same for the
-# window beneath, drawn again) the error box, saying "Too many open files.",
-# is drawn at once, and so is the next window, the Options dialog; under 6
-# nothing new is drawn, and each of them is said on standard error and
+# window that comes up needs descriptors of its own, so the program keeps
+# six in reserve under the lowest numbers: from 9 up (the three standard
+# ones and the six under the limit) the error box, saying "Too many open
+# files.", is drawn at once, and so is the next window, the Options dialog;
+# under 9 they are not, and each of them is said on standard error and
 # comes up, drawn, as soon as the limit is raised.
 # The program never ends or hangs on the way; the earlier file stays as it
 # was, and once the limit is raised for good the save writes the whole file.
@@ -77,15 +75,15 @@ said_lines() { said | wc -l; }
 
 # Waits for WHAT to come up under limit L after what brought it up, the
 # picture BEFORE having been taken before: the line A11Y_LINE is then in the
-# screen reader's view of the window named A11Y_WINDOW. From limit 6 up it
-# comes at once, and nothing is said; under 6, standard error says "kelto: "
+# screen reader's view of the window named A11Y_WINDOW. From limit 9 up it
+# comes at once, and nothing is said; under 9, standard error says "kelto: "
 # and TEXT, then ": no file descriptor is left to draw it with; it comes up
 # once there is", the program lives on, and the window comes once the limit
 # is raised (then brought down to L again). Either way it is drawn.
 expect_window()
 {
   local l=$1 what=$2 text=$3 a11y_window=$4 a11y_line=$5 before=$6 lines=$7 stop=${8:-} waited=0
-  if [ "$l" -ge 6 ]; then
+  if [ "$l" -ge 9 ]; then
     wait_line "$a11y_line" "$what at limit $l" "$a11y_window"
     [ "$(said_lines)" = "$lines" ] || e2e_fail "at limit $l the program said: $(said | tail -n +$((lines + 1)))"
   else
