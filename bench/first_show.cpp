@@ -1,5 +1,5 @@
 // The first showing of one of the program's windows, as the user meets it:
-//   first_show WINDOW
+//   first_show WINDOW [later]
 // starts the program's windows on the X display of $DISPLAY as the program
 // does (the splash alone first, the rest made once it is painted), then asks
 // for WINDOW and prints the milliseconds from the asking until the window's
@@ -11,6 +11,9 @@
 //   save     "Close Mivrel", once the form is up;
 //   notice   "&Save" on the Save dialog with the sheet empty;
 //   error    the error box over the Save dialog, as a failed save shows it.
+//
+// With "later", a dialog is shown and answered once first, and its second
+// showing is timed: what the first showing is measured against.
 //
 // Run under callgrind with --instr-atstart=no, only the instructions from
 // the asking until the window is shown are counted.
@@ -132,7 +135,7 @@ void Settle(int ms)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: first_show form|options|save|notice|error\n");
+    std::fprintf(stderr, "usage: first_show form|options|save|notice|error [later]\n");
     return 2;
 }
 
@@ -140,13 +143,14 @@ int Usage()
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return Usage();
     const char *which = argv[1];
+    const bool later = argc == 3;
     const bool known = std::strcmp(which, "form") == 0 || std::strcmp(which, "options") == 0
                        || std::strcmp(which, "save") == 0 || std::strcmp(which, "notice") == 0
                        || std::strcmp(which, "error") == 0;
-    if (!known)
+    if (!known || (later && (std::strcmp(argv[2], "later") != 0 || std::strcmp(which, "form") == 0)))
         return Usage();
 
     // The program as it starts, with the asking done from its event loop.
@@ -183,26 +187,46 @@ int main(int argc, char *argv[])
             SplashClicked();
             Settle(300);
             std::function<void()> ask;
+            // How the window asked for is answered, for a later showing.
+            std::function<void()> answer;
             const char *name = nullptr;
             if (std::strcmp(which, "options") == 0) {
                 name = "Options_Form";
                 ask = [] { Main_Form->Button1Click(); };
+                answer = [] { Options_Form->OKBtn->click(); };
             } else if (std::strcmp(which, "save") == 0) {
                 name = "Save_Form";
                 ask = [] { Main_Form->CancleClick(); };
+                answer = [] { Save_Form->BitBtn3->click(); };
             } else {
                 Main_Form->CancleClick();
                 Settle(300);
                 if (std::strcmp(which, "notice") == 0) {
                     name = "Info_Form";
                     ask = [] { Save_Form->BitBtn1->click(); };
+                    answer = [] {
+                        Info_Form->Button1->click();
+                        Main_Form->CancleClick();
+                    };
                 } else {
                     name = "ErrorReport";
                     ask = [] {
                         window::ReportError(Save_Form, QStringLiteral("Cannot write the application file"),
                                             QStringLiteral("/home/user/AB_KELTO.APP: Permission denied"));
                     };
+                    answer = [] {
+                        for (QWidget *w : QApplication::topLevelWidgets()) {
+                            if (w->isVisible() && w->objectName() == QLatin1String("ErrorReport"))
+                                w->close();
+                        }
+                    };
                 }
+            }
+            if (later) {
+                ask();
+                Settle(300);
+                answer();
+                Settle(300);
             }
             watch.Watch(name);
             watch.Start();

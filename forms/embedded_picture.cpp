@@ -3,6 +3,12 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
 namespace kelto {
 
 void ShowStretched(QLabel &label, const EmbeddedPicture &picture, const EmbeddedPicture &stretched)
@@ -17,6 +23,22 @@ void ShowStretched(QLabel &label, const EmbeddedPicture &picture, const Embedded
     }
     label.setScaledContents(true);
     label.setPixmap(QPixmap::fromImage(picture.Image()));
+}
+
+void ForgetPixels(const EmbeddedPicture &picture)
+{
+    // The whole pages within the pixels: never written, they are dropped
+    // from the program's memory and read from its file on the next use.
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        return;
+    const auto size = static_cast<std::uintptr_t>(page);
+    const auto begin = reinterpret_cast<std::uintptr_t>(picture.pixels);
+    const std::uintptr_t end = begin + static_cast<std::size_t>(picture.bytesPerLine) * picture.height;
+    const std::uintptr_t first = (begin + size - 1) / size * size;
+    const std::uintptr_t last = end / size * size;
+    if (first < last)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
 }
 
 } // namespace kelto

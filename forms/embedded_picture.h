@@ -39,4 +39,9 @@ extern const EmbeddedPicture BackgroundPictureShown;
 // screen) Qt stretches the picture over the label's pixels as it draws.
 void ShowStretched(QLabel &label, const EmbeddedPicture &picture, const EmbeddedPicture &stretched);
 
+// Gives the memory the picture's pixels take back to the system while they
+// are not needed (once they are drawn in the window's own): they are part of
+// the program's file and are read from it again should they be drawn anew.
+void ForgetPixels(const EmbeddedPicture &picture);
+
 } // namespace kelto

@@ -1,6 +1,7 @@
 #include "flow.h"
 
 #include "Info_for.h"
+#include "embedded_picture.h"
 #include "Options.h"
 #include "Save_for.h"
 #include "program_fonts.h"
@@ -66,9 +67,7 @@ void PrepareShowing(QWidget *window)
     if (window->isVisible())
         return;
     window->winId();
-    QImage drawn(window->size() * window->devicePixelRatio(), QImage::Format_RGB32);
-    drawn.setDevicePixelRatio(window->devicePixelRatio());
-    window->render(&drawn);
+    window::DrawOffScreen(window);
     // What a report of a failed save needs is made ready here too, not at
     // the Save dialog's first showing, which it would hold up.
     if (window == Save_Form)
@@ -155,6 +154,9 @@ void Windows::FinishStartUp()
     if (finished_)
         return;
     finished_ = true;
+    // The splash is on the screen, its picture in the window's own pixels.
+    ForgetPixels(SplashPictureShown);
+    ForgetPixels(SplashPicture);
     // Before the first text is drawn, and after the splash, which has none.
     program_fonts::UseProgramFonts();
     // Loading the icon reads a PNG, which the splash can be shown without.

@@ -2,11 +2,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace kelto::program_fonts {
@@ -60,12 +60,16 @@ std::string Configuration()
         xml += "  <dir>" + Escaped(folder) + "</dir>\n";
     xml += "  <cachedir>" + Escaped(KELTO_FONTCONFIG_CACHEDIR) + "</cachedir>\n"
            "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
+    // Listed with the C library, which the program has in memory already
+    // (std::filesystem's code alone would add a fifth of a MiB).
     std::vector<std::string> rules;
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(RulesFolder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (DrawingRule(name))
-            rules.push_back(entry.path().string());
+    if (DIR *folder = opendir(RulesFolder)) {
+        while (const dirent *entry = readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (DrawingRule(name))
+                rules.push_back(std::string(RulesFolder) + '/' + name);
+        }
+        closedir(folder);
     }
     std::sort(rules.begin(), rules.end());
     for (const std::string &rule : rules)

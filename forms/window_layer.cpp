@@ -4,16 +4,22 @@
 #include "window_manager_hints.h"
 #include "window_placement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/mman.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -95,15 +101,36 @@ public:
     }
 };
 
-// Where the keyboard goes now; the first call puts the filter in place.
+// A button's shortcut (its underlined letter with Alt) clicks it at once.
+// Qt would show it pressed and click it a tenth of a second later, and the
+// keys typed in between would go to the window it closes: a space there
+// presses its focused button.
+class ShortcutsClickAtOnce : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut || !watched->isWidgetType())
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        const auto *shortcut = static_cast<const QShortcutEvent *>(event);
+        if (!button || shortcut->isAmbiguous() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+// Where the keyboard goes now; the first call puts the filters in place.
 void KeyboardGoesTo(QWidget *window)
 {
-    static KeysOfClosedWindows *filter = [] {
-        auto *made = new KeysOfClosedWindows(qApp);
-        qApp->installEventFilter(made);
-        return made;
+    static bool filtering = [] {
+        qApp->installEventFilter(new KeysOfClosedWindows(qApp));
+        qApp->installEventFilter(new ShortcutsClickAtOnce(qApp));
+        return true;
     }();
-    (void)filter;
+    (void)filtering;
     KeyboardWindow() = window;
     if (window == ClosedWindow())
         ClosedWindow() = nullptr;
@@ -208,6 +235,27 @@ void GiveFocus(QWidget *window)
             return;
         }
     }
+}
+
+void DrawOffScreen(QWidget *window)
+{
+    const qreal ratio = window->devicePixelRatio();
+    const QSize size = window->size() * ratio;
+    if (size.isEmpty())
+        return;
+    // Mapped and unmapped directly: a block this large that the allocator
+    // gave back would make it keep the next ones of that size instead.
+    const qsizetype line = qsizetype(size.width()) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(size.height());
+    void *pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED)
+        return;
+    {
+        QImage drawn(static_cast<uchar *>(pixels), size.width(), size.height(), line, QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(ratio);
+        window->render(&drawn);
+    }
+    munmap(pixels, bytes);
 }
 
 void GiveKeyboardBack(QWidget *window)

@@ -73,6 +73,13 @@ void Close(QWidget *window);
 // disabled window.
 void GiveFocus(QWidget *window);
 
+// Draws the window and everything in it once, off the screen, into memory
+// that is given back to the system as soon as it is drawn (none of it is
+// kept by the allocator): what a first showing would otherwise load (the
+// letters of its texts, its pictures, the style's pieces) is then loaded
+// and kept in Qt's caches.
+void DrawOffScreen(QWidget *window);
+
 // Activates the window that the keyboard goes back to once the window over
 // it has closed. Where the compositor hands the keyboard on only later
 // (XWayland), the keys typed in between are kept for it, not lost.

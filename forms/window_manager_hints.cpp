@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,28 +41,67 @@ xcb_connection_t *X11()
 template <typename Reply>
 using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
-xcb_atom_t Atom(xcb_connection_t *x, const char *name)
+// The atoms the program asks the window manager about.
+enum class Atom { WmState, SkipTaskbar, SkipPager, RequestFrameExtents, Supported, FrameExtents, ActiveWindow, Count };
+constexpr const char *AtomNames[] = {"_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                                     "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",    "_NET_FRAME_EXTENTS",
+                                     "_NET_ACTIVE_WINDOW"};
+static_assert(std::size(AtomNames) == static_cast<std::size_t>(Atom::Count));
+
+// Interned all at once the first time one is needed, and kept: an atom
+// stands for the server's life. Each question to the X server waits for its
+// answer, and under a busy machine each wait can cost a scheduling delay of
+// the server and of both of Qt's threads: on a window's first showing they
+// were most of its time.
+xcb_atom_t AtomOf(xcb_connection_t *x, Atom which)
 {
-    XReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    static xcb_connection_t *internedFor = nullptr;
+    static xcb_atom_t atoms[std::size(AtomNames)] = {};
+    if (internedFor != x) {
+        xcb_intern_atom_cookie_t cookies[std::size(AtomNames)];
+        for (std::size_t i = 0; i < std::size(AtomNames); ++i)
+            cookies[i] = xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(AtomNames[i])), AtomNames[i]);
+        bool all = true;
+        for (std::size_t i = 0; i < std::size(AtomNames); ++i) {
+            XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x, cookies[i], nullptr), &std::free);
+            atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            all = all && reply;
+        }
+        // Asked again next time if the server did not answer them all.
+        internedFor = all ? x : nullptr;
+    }
+    return atoms[static_cast<std::size_t>(which)];
 }
 
-// The 32-bit items of a window's property, none if it has no such property.
-std::vector<uint32_t> Property(xcb_connection_t *x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+xcb_get_property_cookie_t AskProperty(xcb_connection_t *x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
-    XReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, 1024), nullptr), &std::free);
+    return xcb_get_property(x, 0, window, property, type, 0, 1024);
+}
+
+// The 32-bit items of a window's property asked for, none if it has no such
+// property.
+std::vector<uint32_t> PropertyItems(xcb_connection_t *x, xcb_get_property_cookie_t asked, xcb_atom_t type)
+{
+    XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(x, asked, nullptr), &std::free);
     if (!reply || reply->format != 32 || reply->type != type)
         return {};
     const auto *items = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
     return {items, items + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+std::vector<uint32_t> Property(xcb_connection_t *x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    return PropertyItems(x, AskProperty(x, window, property, type), type);
+}
+
 xcb_window_t Root(xcb_connection_t *x)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+}
+
+bool Holds(const std::vector<uint32_t> &atoms, xcb_atom_t atom)
+{
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
 
 // The X server counts in device pixels; the window's own pixels are those
@@ -77,21 +118,17 @@ QMargins LogicalMargins(const std::vector<uint32_t> &extents, const QWidget *win
                     Logical(extents[3], window));
 }
 
-bool Supported(xcb_connection_t *x, const char *name)
-{
-    const std::vector<uint32_t> supported = Property(x, Root(x), Atom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return std::find(supported.begin(), supported.end(), Atom(x, name)) != supported.end();
-}
-
 // The window's ancestor that is a child of the root window: the frame the
-// window manager put it into, or the window itself without one.
-xcb_window_t TopAncestor(xcb_connection_t *x, xcb_window_t window)
+// window manager put it into, or the window itself without one. `asked` is
+// the question of the window's own parent, already sent.
+xcb_window_t TopAncestor(xcb_connection_t *x, xcb_window_t window, xcb_query_tree_cookie_t asked)
 {
     for (;;) {
-        XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, window), nullptr), &std::free);
+        XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, asked, nullptr), &std::free);
         if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root)
             return window;
         window = tree->parent;
+        asked = xcb_query_tree(x, window);
     }
 }
 
@@ -115,7 +152,7 @@ public:
 
     void add(xcb_connection_t *x, QWidget *window, std::function<bool()> look)
     {
-        extentsAtom_ = Atom(x, "_NET_FRAME_EXTENTS");
+        extentsAtom_ = AtomOf(x, Atom::FrameExtents);
         const auto native = static_cast<xcb_window_t>(window->winId());
         watches_.insert(native, Watch{window, std::move(look)});
         QTimer::singleShot(2000, window, [this, native] { watches_.remove(native); });
@@ -237,7 +274,7 @@ public:
         x_ = x;
         window_ = window;
         native_ = native;
-        activeAtom_ = Atom(x, "_NET_ACTIVE_WINDOW");
+        activeAtom_ = AtomOf(x, Atom::ActiveWindow);
         activeWhenHeld_ = ActiveWindow();
         QTimer::singleShot(3000, window, [this, held = ++holds_] {
             if (held == holds_)
@@ -314,12 +351,11 @@ void KeepOutOfTaskList(QWidget *window)
     if (!x)
         return;
     const auto native = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = Atom(x, "_NET_WM_STATE");
+    const xcb_atom_t state = AtomOf(x, Atom::WmState);
     std::vector<uint32_t> states = Property(x, native, state, XCB_ATOM_ATOM);
-    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t atom = Atom(x, name);
-        if (std::find(states.begin(), states.end(), atom) == states.end())
-            states.push_back(atom);
+    for (const Atom kept : {Atom::SkipTaskbar, Atom::SkipPager}) {
+        if (!Holds(states, AtomOf(x, kept)))
+            states.push_back(AtomOf(x, kept));
     }
     xcb_change_property(x, XCB_PROP_MODE_REPLACE, native, state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
@@ -336,14 +372,17 @@ std::optional<QMargins> FrameExtents(QWidget *window)
     if (!x)
         return std::nullopt;
     const xcb_window_t root = Root(x);
-    const xcb_atom_t request = Atom(x, "_NET_REQUEST_FRAME_EXTENTS");
-    const std::vector<uint32_t> supported = Property(x, root, Atom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    if (std::find(supported.begin(), supported.end(), request) == supported.end())
+    const xcb_atom_t request = AtomOf(x, Atom::RequestFrameExtents);
+    const xcb_atom_t extents = AtomOf(x, Atom::FrameExtents);
+    const auto native = static_cast<xcb_window_t>(window->winId());
+    // Both asked before either answer is waited for.
+    const xcb_get_property_cookie_t supportedAsked = AskProperty(x, root, AtomOf(x, Atom::Supported), XCB_ATOM_ATOM);
+    const xcb_get_property_cookie_t frameAsked = AskProperty(x, native, extents, XCB_ATOM_CARDINAL);
+    const bool supported = Holds(PropertyItems(x, supportedAsked, XCB_ATOM_ATOM), request);
+    std::vector<uint32_t> frame = PropertyItems(x, frameAsked, XCB_ATOM_CARDINAL);
+    if (!supported)
         return std::nullopt;
 
-    const auto native = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t extents = Atom(x, "_NET_FRAME_EXTENTS");
-    std::vector<uint32_t> frame = Property(x, native, extents, XCB_ATOM_CARDINAL);
     if (frame.size() != 4) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -371,31 +410,55 @@ std::optional<Placed> WhereMapped(QWidget *window)
     if (!x || !window->testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
     const auto native = static_cast<xcb_window_t>(window->winId());
-    XReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, native), nullptr), &std::free);
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-        return std::nullopt;
     const xcb_window_t root = Root(x);
-    XReply<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, native, root, 0, 0), nullptr), &std::free);
-    XReply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(x, xcb_get_geometry(x, native), nullptr),
-                                          &std::free);
-    if (!place || !size)
+    // Everything that may be needed is asked at once; what is not needed is
+    // answered all the same, in the one wait.
+    const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
+    const auto attributesAsked = xcb_get_window_attributes(x, native);
+    const auto placeAsked = xcb_translate_coordinates(x, native, root, 0, 0);
+    const auto sizeAsked = xcb_get_geometry(x, native);
+    xcb_get_property_cookie_t extentsAsked{};
+    xcb_get_property_cookie_t supportedAsked{};
+    xcb_query_tree_cookie_t parentAsked{};
+    if (!frameless) {
+        extentsAsked = AskProperty(x, native, AtomOf(x, Atom::FrameExtents), XCB_ATOM_CARDINAL);
+        supportedAsked = AskProperty(x, root, AtomOf(x, Atom::Supported), XCB_ATOM_ATOM);
+        parentAsked = xcb_query_tree(x, native);
+    }
+    XReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(x, attributesAsked, nullptr),
+                                                         &std::free);
+    XReply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(x, placeAsked, nullptr),
+                                                    &std::free);
+    XReply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(x, sizeAsked, nullptr), &std::free);
+    std::vector<uint32_t> extents;
+    std::vector<uint32_t> supported;
+    if (!frameless) {
+        extents = PropertyItems(x, extentsAsked, XCB_ATOM_CARDINAL);
+        supported = PropertyItems(x, supportedAsked, XCB_ATOM_ATOM);
+    }
+    // The parent asked for is not waited for where it is not needed.
+    const auto unmapped = [&] {
+        if (!frameless)
+            xcb_discard_reply(x, parentAsked.sequence);
         return std::nullopt;
+    };
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !place || !size)
+        return unmapped();
     const QRect client(Logical(place->dst_x, window), Logical(place->dst_y, window), Logical(size->width, window),
                        Logical(size->height, window));
     // A window without a caption has no frame, whatever the manager wraps
     // it in.
-    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+    if (frameless)
         return Placed{client, client};
-    const std::vector<uint32_t> extents = Property(x, native, Atom(x, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
-    if (extents.size() == 4)
+    if (extents.size() == 4) {
+        xcb_discard_reply(x, parentAsked.sequence);
         return Placed{client, client.marginsAdded(LogicalMargins(extents, window))};
+    }
     // A manager that sets the frame's size has not set it yet.
-    if (Supported(x, "_NET_FRAME_EXTENTS"))
-        return std::nullopt;
+    if (Holds(supported, AtomOf(x, Atom::FrameExtents)))
+        return unmapped();
     // One that sets none: the window it put ours into, once that holds it.
-    const xcb_window_t frame = TopAncestor(x, native);
+    const xcb_window_t frame = TopAncestor(x, native, parentAsked);
     if (frame == native)
         return Placed{client, client};
     XReply<xcb_get_geometry_reply_t> outer(xcb_get_geometry_reply(x, xcb_get_geometry(x, frame), nullptr),

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace kelto::placement {
@@ -46,14 +47,22 @@ void MoveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &frame)
 void CentreOnceMapped(QWidget *window, std::function<QPoint(QSize)> centred)
 {
     QPointer<QWidget> guarded = window;
-    const bool watched = window_manager::WatchFrame(window, [guarded, centred] {
+    // The size of the frame last seen centred.
+    auto centredFrame = std::make_shared<std::optional<QSize>>();
+    const bool watched = window_manager::WatchFrame(window, [guarded, centred, centredFrame] {
         const std::optional<window_manager::Placed> placed = window_manager::WhereMapped(guarded);
         if (!placed)
             return false;
         const QPoint shift = centred(placed->outer.size()) - placed->outer.topLeft();
         // Centred already: the manager may still change the frame.
-        if (shift.isNull())
+        if (shift.isNull()) {
+            *centredFrame = placed->outer.size();
             return false;
+        }
+        // The same frame as when it was centred, somewhere else: the user
+        // has moved the window, and it stays where it was put.
+        if (*centredFrame == placed->outer.size())
+            return true;
         guarded->setGeometry(QRect(placed->client.topLeft() + shift, guarded->size()));
         return true;
     });

@@ -31,7 +31,8 @@ void MoveFrameTo(QWidget *window, QPoint frameTopLeft, const QMargins &frame);
 // Once the window is mapped, looks at the outer frame the window manager
 // really put around it, which may differ from the one it said it would, and
 // where that frame does not stand at `centred(its size)`, moves the window
-// there at once, and once only.
+// there at once, and once only. A frame seen centred that is then moved
+// with its size unchanged was moved by the user, and is left where it is.
 void CentreOnceMapped(QWidget *window, std::function<QPoint(QSize)> centred);
 
 // Where the window's outer frame stands: as the window system has it where

@@ -1,11 +1,15 @@
 // The error report made ready beforehand: once it is, showing a report
 // loads no font file and no glyph, so that a report over a save that failed
 // for want of memory needs nothing new from Qt's font loading, which does
-// not survive running out.
+// not survive running out; and the box made ready, which shows one report
+// after another, shows each as a box made for it does.
 
 #include "error_report.h"
 
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QSet>
 #include <QTest>
@@ -106,6 +110,61 @@ private slots:
         // Where fonts are read without being mapped, the check above says nothing.
         QVERIFY2(!ready.isEmpty(), "no font file is mapped");
         box->accept();
+    }
+
+    // Reports in turn over the window the box was made ready for, each drawn
+    // as a box of its own draws it (one made for a report from a window the
+    // box was not made for): a line under the message or none, a short one
+    // or a folder name too long for a line, whatever came before.
+    void eachReportLooksAsInABoxOfItsOwn()
+    {
+        QWidget ready;
+        QWidget other;
+        for (QWidget *owner : {&ready, &other}) {
+            owner->resize(300, 120);
+            owner->show();
+            QVERIFY(QTest::qWaitForWindowExposed(owner));
+        }
+        kelto::window::PrepareErrorReport(&ready);
+
+        struct Report {
+            const char *message;
+            QString detail;
+        };
+        const Report reports[] = {
+            {"Disk full", QStringLiteral("Could not write /home/") + QString(300, QLatin1Char('n'))
+                              + QStringLiteral("/AB_KELTO.APP: No space left on device")},
+            {"Invalid filename", QString()},
+            {"File access denied", QStringLiteral("Could not write /home/ann/AB_KELTO.APP: Permission denied")},
+            {"Disk full", QStringLiteral("Could not write /home/") + QString(300, QLatin1Char('n'))
+                              + QStringLiteral("/AB_KELTO.APP: No space left on device")},
+        };
+        const auto drawn = [](QWidget *owner, const Report &report) {
+            kelto::window::ReportError(owner, QString::fromLatin1(report.message), report.detail);
+            QMessageBox *box = ShownReport();
+            if (!box || !QTest::qWaitForWindowExposed(box))
+                return QImage();
+            const QImage shot = box->grab().toImage();
+            box->accept();
+            return shot;
+        };
+        QMessageBox *first = nullptr;
+        for (const Report &report : reports) {
+            const QImage reused = drawn(&ready, report);
+            const QImage own = drawn(&other, report);
+            QVERIFY2(!reused.isNull() && !own.isNull(), report.message);
+            QCOMPARE(reused.size(), own.size());
+            QVERIFY2(reused == own, report.message);
+        }
+        // All of them were shown in the one box made ready.
+        kelto::window::ReportError(&ready, QStringLiteral("Disk full"));
+        first = ShownReport();
+        QVERIFY(first);
+        QCOMPARE(first->parentWidget(), &ready);
+        first->accept();
+        kelto::window::ReportError(&ready, QStringLiteral("Disk full"));
+        QCOMPARE(ShownReport(), first);
+        first->accept();
     }
 };
 

@@ -284,13 +284,16 @@ private slots:
     void keysSentToAClosedDialogGoToTheForm_data()
     {
         QTest::addColumn<bool>("save");
-        QTest::newRow("Options, OK") << false;
-        QTest::newRow("Save, Return to App") << true;
+        QTest::addColumn<bool>("altR");
+        QTest::newRow("Options, OK") << false << false;
+        QTest::newRow("Save, Return to App") << true << false;
+        QTest::newRow("Save, Alt+R") << true << true;
     }
 
     void keysSentToAClosedDialogGoToTheForm()
     {
         QFETCH(bool, save);
+        QFETCH(bool, altR);
         Do(ClickSplash);
         Click(Main_Form->Edit3);
         Type(Main_Form->Edit3, QStringLiteral("1 Main"));
@@ -299,7 +302,11 @@ private slots:
             Do(ClickClose);
             dialog = Save_Form;
             QVERIFY(Save_Form->BitBtn1->hasFocus());
-            Click(Save_Form->BitBtn3);
+            // The keys come straight after the shortcut: the dialog is gone by then.
+            if (altR)
+                KeyInWindow(Save_Form, Qt::Key_R, Qt::AltModifier);
+            else
+                Click(Save_Form->BitBtn3);
         } else {
             Do(AltO);
             dialog = Options_Form;

@@ -1,5 +1,5 @@
 # Keys typed at once after a dialog closes go to the form, every one: after
-# Return on the Options dialog's OK, and after Return on the Save dialog's
+# Return on the Options dialog's OK, and after Alt+R, the Save dialog's
 # "&Return to App". The form's memo gets both texts, and the file has them;
 # once the form has the keyboard again no client holds it.
 
@@ -20,9 +20,7 @@ e2e_wait_active Main_Form
 e2e_key ctrl+q
 e2e_wait_active Save_Form
 e2e_settle
-e2e_key Tab Tab
-e2e_settle
-e2e_key Return
+e2e_key alt+r
 e2e_type " 2nd!"
 e2e_wait_gone Save_Form
 e2e_wait_active Main_Form
