@@ -1,8 +1,9 @@
 // The error report made ready beforehand: once it is, showing a report
-// loads no font file and no glyph, so that a report over a save that failed
-// for want of memory needs nothing new from Qt's font loading, which does
-// not survive running out; and the box made ready, which shows one report
-// after another, shows each as a box made for it does.
+// loads no font file and no glyph and makes no icon, so that a report over
+// a save that failed for want of memory needs nothing new from Qt's font
+// loading, which does not survive running out; and the box made ready,
+// which shows one report after another, shows each as a box made for it
+// does.
 
 #include "error_report.h"
 
@@ -92,6 +93,11 @@ private slots:
         QVERIFY2(GlyphsLoaded > 0 && GlyphsRendered > 0, "no glyph was loaded and rendered through FreeType");
         const int loadedReady = GlyphsLoaded;
         const int renderedReady = GlyphsRendered;
+        // The stop icon is made with the box made ready, once.
+        auto *readyBox = owner.findChild<QMessageBox *>(QStringLiteral("ErrorReport"));
+        QVERIFY(readyBox);
+        QVERIFY(!readyBox->iconPixmap().isNull());
+        const qint64 iconReady = readyBox->iconPixmap().cacheKey();
 
         kelto::window::ReportError(&owner, QStringLiteral("Disk full"),
                                    QStringLiteral("Could not write /home/ann/bin/AB_KELTO.APP: No space left on "
@@ -106,6 +112,9 @@ private slots:
         // pixel it stands.
         QCOMPARE(GlyphsLoaded - loadedReady, 0);
         QCOMPARE(GlyphsRendered - renderedReady, 0);
+        // Its stop icon is the one made ready, no new pixels.
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->iconPixmap().cacheKey(), iconReady);
 
         // Where fonts are read without being mapped, the check above says nothing.
         QVERIFY2(!ready.isEmpty(), "no font file is mapped");
