@@ -23,8 +23,9 @@ RUN_PACKAGES  := cmake make g++ pkg-config \
 # What the tests add: the test framework, the X server and the two window
 # managers of the end-to-end tests (openbox, and mutter, which handles frames
 # otherwise), weston with XWayland (a Wayland desktop that hands the keyboard
-# on late) with what drives and reads them, the screen reader's side of
-# accessibility, the install checks.
+# on late, and where the program also runs on Wayland alone) with what drives
+# and reads them, the screen reader's side of accessibility, the install
+# checks.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth xdotool x11-utils \
                  openbox mutter weston xwayland \

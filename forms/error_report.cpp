@@ -1,8 +1,8 @@
 #include "error_report.h"
 
 #include "program_title.h"
-#include "window_layer.h"
 #include "spare_descriptor.h"
+#include "window_layer.h"
 #include "window_manager_hints.h"
 #include "window_placement.h"
 
@@ -11,7 +11,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QImage>
 #include <QPointer>
+#include <QtMath>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
@@ -167,6 +170,27 @@ void ReleaseMemoryReserve()
     MemoryReserve = nullptr;
 }
 
+// Draws the characters in the font off the screen, once at each place
+// within a device pixel that a glyph may stand at (Qt places glyphs to a
+// 64th of a pixel and keeps a glyph drawn for each of a few parts of a
+// pixel), so that Qt's glyph cache holds every one the box may draw, on a
+// screen of `ratio` device pixels to a pixel.
+void RenderEveryPlacing(const QString &characters, const QFont &font, qreal ratio)
+{
+    const QFontMetricsF metrics(font);
+    constexpr int Placings = 64;
+    // One line, drawn over and over, its baseline on a whole pixel as a
+    // label's is.
+    QImage page(QSize(qCeil(metrics.horizontalAdvance(characters)) + 2, qCeil(metrics.height())) * ratio,
+                QImage::Format_RGB32);
+    page.setDevicePixelRatio(ratio);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setFont(font);
+    for (int placing = 0; placing < Placings; ++placing)
+        painter.drawText(QPointF(placing / (Placings * ratio), qCeil(metrics.ascent())), characters);
+}
+
 // The box made ready, which reports from its owner are shown in.
 QPointer<ErrorBox> &ReadyBox()
 {
@@ -221,6 +245,7 @@ void PrepareErrorReport(QWidget *owner)
     box->ensurePolished();
     box->adjustSize();
     DrawOffScreen(box);
+    RenderEveryPlacing(characters, box->font(), box->devicePixelRatioF());
 }
 
 void ReportError(QWidget *from, const QString &message, const QString &detail)
@@ -249,11 +274,20 @@ void ReportError(QWidget *from, const QString &message, const QString &detail)
     box->QWidget::setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     if (owner)
         window_manager::KeepOutOfTaskList(box);
-    box->show();
-    // The frame the manager draws may not be the one it said.
-    placement::CentreOnceMapped(box, [box](QSize outer) { return box->centredFrame(outer); });
-    box->raise();
-    box->activateWindow();
+    // Where not even the reserves are enough to draw it (on Wayland, a
+    // limit under the reserve's numbers), it comes up once it can be drawn,
+    // and meanwhile standard error says what it says; a later report from
+    // the same window takes its place.
+    const QString said = detail.isEmpty() ? QStringLiteral("the error box \"%1.\" cannot be shown yet").arg(message)
+                                          : QStringLiteral("the error box \"%1.\" (%2) cannot be shown yet")
+                                                .arg(message, detail);
+    window::ShowOnceDrawable(box, said, [box] {
+        box->show();
+        // The frame the manager draws may not be the one it said.
+        placement::CentreOnceMapped(box, [box](QSize outer) { return box->centredFrame(outer); });
+        box->raise();
+        box->activateWindow();
+    });
 }
 
 } // namespace kelto::window

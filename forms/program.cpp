@@ -34,6 +34,8 @@ void UseOwnGlyphs()
 int RunProgram(int argc, char **argv, Application &application, Platform &platform,
                const std::function<void()> &onceUp)
 {
+    // Before Qt opens anything: the reserve then holds the lowest numbers.
+    spare_descriptor::Take();
     if (!startup::PrepareWindowSystem())
         return 1;
     startup::QtArguments arguments(argc, argv);
@@ -49,7 +51,6 @@ int RunProgram(int argc, char **argv, Application &application, Platform &platfo
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     EndOnTerminatingSignals();
-    spare_descriptor::Take();
 
     int status;
     {

@@ -12,7 +12,7 @@ class Platform;
 // Runs the program on `application` and `platform`: settles the window
 // system (without a graphical session it says so and returns 1), makes the
 // application object with the program's title, ends the program on SIGTERM,
-// SIGINT and SIGHUP, keeps the error report's spare descriptor, shows the
+// SIGINT and SIGHUP, keeps descriptors in reserve for drawing windows, shows the
 // splash with the other windows made once it is painted, and runs the event
 // loop until the main window is closed; then destroys the windows and
 // returns the loop's status, 0. `onceUp`, when given, runs from the event

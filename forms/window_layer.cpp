@@ -1,5 +1,6 @@
 #include "window_layer.h"
 
+#include "spare_descriptor.h"
 #include "window_manager_hints.h"
 #include "window_placement.h"
 
@@ -13,11 +14,14 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWidget>
 
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <utility>
 
 namespace kelto::window {
 
@@ -28,6 +32,31 @@ QPointer<QWidget> &MainWindowPointer()
     static QPointer<QWidget> mainWindow;
     return mainWindow;
 }
+
+// A showing that waits for descriptors: a child of the window it shows, so
+// that it goes with it.
+class WaitingShow : public QTimer {
+public:
+    WaitingShow(QWidget *window, std::function<void()> show)
+        : QTimer(window)
+        , show_(std::move(show))
+    {
+        setObjectName(QStringLiteral("kelto-waiting-show"));
+        setInterval(250);
+        connect(this, &QTimer::timeout, this, [this] {
+            if (!CanDrawNewWindow())
+                return;
+            stop();
+            const std::function<void()> show = std::move(show_);
+            deleteLater();
+            show();
+        });
+        start();
+    }
+
+private:
+    std::function<void()> show_;
+};
 
 // The window that the keyboard went to last: the one shown last, or the one
 // a closed window gave it back to.
@@ -109,6 +138,38 @@ void KeyboardGoesTo(QWidget *window)
 
 } // namespace
 
+bool CanDrawNewWindow()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return true;
+    // The reserve is kept where it is not needed: given up, its low numbers
+    // would soon be held for good by whatever opens a file next.
+    if (spare_descriptor::Available())
+        return true;
+    spare_descriptor::Release();
+    if (spare_descriptor::Available())
+        return true;
+    // Held again: a lone descriptor left free would let Qt start a buffer
+    // for a window already up and fail half-way (its memory file made, no
+    // copy of it to be had), which ends the program.
+    spare_descriptor::Take();
+    return false;
+}
+
+void ShowOnceDrawable(QWidget *window, const QString &said, std::function<void()> show)
+{
+    if (auto *waiting = window->findChild<QTimer *>(QStringLiteral("kelto-waiting-show"), Qt::FindDirectChildrenOnly))
+        delete waiting;
+    if (CanDrawNewWindow()) {
+        show();
+        return;
+    }
+    const QByteArray line = "kelto: " + said.toLocal8Bit() +
+                            ": no file descriptor is left to draw it with; it comes up once there is\n";
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    new WaitingShow(window, std::move(show));
+}
+
 void SetMainWindow(QWidget *window)
 {
     MainWindowPointer() = window;
@@ -138,11 +199,13 @@ void SetUp(QWidget *window, const char *name, const QString &title, QSize size, 
 
 void Show(QWidget *window)
 {
-    SetModalityBeforeShowing(window);
-    KeyboardGoesTo(window);
-    placement::ShowInPlace(window);
-    window->raise();
-    window->activateWindow();
+    ShowOnceDrawable(window, QStringLiteral("the window %1 cannot be shown yet").arg(window->objectName()), [window] {
+        SetModalityBeforeShowing(window);
+        KeyboardGoesTo(window);
+        placement::ShowInPlace(window);
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 void Close(QWidget *window)

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QSize>
 
+#include <functional>
 #include <stdexcept>
 
 class QWidget;
@@ -46,6 +47,21 @@ void SetUp(QWidget *window, const char *name, const QString &title, QSize size, 
 // (window_placement.h). A window shown while the window that owns it is
 // disabled is modal to it.
 void Show(QWidget *window);
+
+// Whether a window shown now can be drawn. On Wayland it needs file
+// descriptors (spare_descriptor.h), and without them Qt's Wayland client
+// ends the program or crashes; this asks for as many as the reserve holds
+// (spare_descriptor.h), given up from the reserve where they are not to be
+// had otherwise.
+// On X it needs none: always true.
+bool CanDrawNewWindow();
+
+// Runs `show`, which shows the window, now if it can be drawn. Otherwise
+// says on standard error "kelto: ", `said` (what cannot be shown yet) and
+// the reason, and runs it as soon as the window can be drawn (asked again
+// four times a second); only the last such call for a window waits, and
+// none once the window goes. Nothing the user entered is lost meanwhile.
+void ShowOnceDrawable(QWidget *window, const QString &said, std::function<void()> show);
 
 // Hides the window, which keeps everything in it for the next showing. On the
 // main window: asks the event loop to stop once the events already queued

@@ -237,6 +237,15 @@ e2e_start_wm_bus()
   E2E_WM_BUS=$(head -n1 "$address")
 }
 
+# Closes every descriptor of the shell above standard error.
+e2e_close_inherited()
+{
+  local fd
+  for fd in $(ls "/proc/$BASHPID/fd"); do
+    [ "$fd" -le 2 ] || eval "exec $fd>&-"
+  done
+}
+
 # Starts weston, the Wayland compositor, as a window on the X server
 # (its X11 back end, drawn without a GPU), with its desktop shell and
 # XWayland, and points DISPLAY at XWayland, where the program and every look
@@ -246,11 +255,19 @@ e2e_start_wm_bus()
 # as a desktop's compositor does. The Wayland display is in the program's
 # runtime folder (E2E_WAYLAND_DISPLAY), as in a Wayland session. weston
 # names XWayland's display in its log once it is ready for clients.
+# With E2E_WAYLAND=weston the program runs on the Wayland display alone
+# (e2e_start_kelto): DISPLAY stays on the X server below, where pictures of
+# weston's window (E2E_WESTON_OUTPUT) are taken, and weston puts no keyboard
+# on the screen under a field and plays no animation (what is drawn is read
+# from its pictures).
 e2e_start_weston()
 {
   local waited=0 renderer=--use-pixman window display
   mkdir -p -m 700 "$E2E_WORK/runtime"
   printf '[core]\nxwayland=true\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$E2E_WORK/weston.ini"
+  [ -z "${E2E_WAYLAND:-}" ] ||
+    printf 'animation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n[input-method]\npath=\n' \
+      >>"$E2E_WORK/weston.ini"
   # weston 12 and later name the renderer this way (Debian 13).
   weston --help 2>&1 | grep -q -- '--renderer=' && renderer=--renderer=pixman
   XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_CONFIG_HOME="$E2E_WORK/wm-config" \
@@ -267,8 +284,9 @@ e2e_start_weston()
   xdotool windowfocus "$window" || e2e_fail "cannot give weston's window the keyboard"
   E2E_INPUT_DISPLAY=$DISPLAY
   E2E_WAYLAND_DISPLAY=kelto-weston
-  DISPLAY=$display
-  e2e_log "weston on $E2E_INPUT_DISPLAY, pid $E2E_WM_PID, XWayland on $DISPLAY"
+  E2E_WESTON_OUTPUT=$window
+  [ -n "${E2E_WAYLAND:-}" ] || DISPLAY=$display
+  e2e_log "weston on $E2E_INPUT_DISPLAY, pid $E2E_WM_PID, XWayland on $display"
 }
 
 # Starts the program from a copy in the scenario's own folder, so that the
@@ -283,8 +301,16 @@ e2e_start_kelto()
   cp "$KELTO" "$E2E_APP_DIR/kelto"
   # A session's runtime folder of its own, as a desktop gives one.
   mkdir -p -m 700 "$E2E_WORK/runtime"
-  (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="${E2E_WAYLAND_DISPLAY:-kelto-test-no-wayland}" \
-     XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  if [ -n "${E2E_WAYLAND:-}" ]; then
+    # On the Wayland display alone, as a session without XWayland has it,
+    # with standard input, output and error alone open, as a desktop starts
+    # it: not what the harness's own runner left open (CTest's log).
+    (cd "$E2E_APP_DIR" && e2e_close_inherited && exec env -u QT_QPA_PLATFORM -u DISPLAY \
+       WAYLAND_DISPLAY="$E2E_WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  else
+    (cd "$E2E_APP_DIR" && exec env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="${E2E_WAYLAND_DISPLAY:-kelto-test-no-wayland}" \
+       XDG_RUNTIME_DIR="$E2E_WORK/runtime" ./kelto >"$E2E_WORK/kelto.log" 2>&1) &
+  fi
   E2E_KELTO_PID=$!
   e2e_log "kelto started, pid $E2E_KELTO_PID"
 }

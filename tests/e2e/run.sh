@@ -2,7 +2,9 @@
 # Runs one end-to-end scenario against the real program on a private X
 # server: run.sh KELTO X_PROBE SCENARIO [ARTIFACTS]
 # With E2E_WM=openbox in the environment the scenario runs under that window
-# manager, as on a desktop; without it on the bare X server.
+# manager, as on a desktop; without it on the bare X server. With
+# E2E_WAYLAND=weston the program runs on Wayland alone, under weston on that
+# X server (lib.sh's e2e_start_weston).
 #
 # A scenario is a small bash script in scenarios/ that uses the helpers of
 # lib.sh; the X server and the program are started for it (the program from a
@@ -75,7 +77,11 @@ trap 'exit 1' USR1
 trap 'e2e_command_failed $? "$LINENO" "${BASH_SOURCE[0]:-run.sh}" "$BASH_COMMAND"' ERR
 
 e2e_start_x
-[ -z "$E2E_WM" ] || e2e_start_wm
+if [ -n "${E2E_WAYLAND:-}" ]; then
+  e2e_start_weston
+elif [ -n "$E2E_WM" ]; then
+  e2e_start_wm
+fi
 e2e_start_kelto
 # shellcheck disable=SC1090
 . "$SCENARIO"

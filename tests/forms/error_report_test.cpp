@@ -1,8 +1,9 @@
 // The error report made ready beforehand: once it is, showing a report
-// loads no font file, so that a report over a save that failed for want of
-// memory needs nothing new from Qt's font loading, which does not survive
-// running out; and the box made ready, which shows one report after another,
-// shows each as a box made for it does.
+// loads no font file and no glyph and makes no icon, so that a report over
+// a save that failed for want of memory needs nothing new from Qt's font
+// loading, which does not survive running out; and the box made ready,
+// which shows one report after another, shows each as a box made for it
+// does.
 
 #include "error_report.h"
 
@@ -14,6 +15,34 @@
 #include <QSet>
 #include <QTest>
 #include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+
+#include <dlfcn.h>
+
+// FreeType's loading of a glyph (its outline, for its size or to draw it)
+// and its rendering of one into pixels, counted on their way to FreeType's
+// own: this executable's symbols come first for the libraries Qt uses (it
+// exports them). Declared as FreeType has them, its pointers left opaque.
+namespace {
+std::atomic<int> GlyphsLoaded{0};
+std::atomic<int> GlyphsRendered{0};
+} // namespace
+
+extern "C" int FT_Render_Glyph(void *slot, int renderMode)
+{
+    ++GlyphsRendered;
+    static auto *next = reinterpret_cast<int (*)(void *, int)>(::dlsym(RTLD_NEXT, "FT_Render_Glyph"));
+    return next(slot, renderMode);
+}
+
+extern "C" int FT_Load_Glyph(void *face, unsigned glyphIndex, std::int32_t loadFlags)
+{
+    ++GlyphsLoaded;
+    static auto *next = reinterpret_cast<int (*)(void *, unsigned, std::int32_t)>(::dlsym(RTLD_NEXT, "FT_Load_Glyph"));
+    return next(face, glyphIndex, loadFlags);
+}
 
 namespace {
 
@@ -47,7 +76,9 @@ class ErrorReportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aReportMadeReadyLoadsNoFontWhenShown()
+    // One test, since what the first report loads stays loaded for the rest
+    // of the process.
+    void aReportMadeReadyLoadsNothingWhenShown()
     {
         // An owner that draws no text of its own: only the report needs fonts.
         QWidget owner;
@@ -57,6 +88,16 @@ private slots:
 
         kelto::window::PrepareErrorReport(&owner);
         const QSet<QString> ready = MappedFontFiles();
+        // Where Qt loads and draws glyphs otherwise, the counts below say
+        // nothing.
+        QVERIFY2(GlyphsLoaded > 0 && GlyphsRendered > 0, "no glyph was loaded and rendered through FreeType");
+        const int loadedReady = GlyphsLoaded;
+        const int renderedReady = GlyphsRendered;
+        // The stop icon is made with the box made ready, once.
+        auto *readyBox = owner.findChild<QMessageBox *>(QStringLiteral("ErrorReport"));
+        QVERIFY(readyBox);
+        QVERIFY(!readyBox->iconPixmap().isNull());
+        const qint64 iconReady = readyBox->iconPixmap().cacheKey();
 
         kelto::window::ReportError(&owner, QStringLiteral("Disk full"),
                                    QStringLiteral("Could not write /home/ann/bin/AB_KELTO.APP: No space left on "
@@ -66,6 +107,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(box));
         box->grab();
         QCOMPARE(MappedFontFiles(), ready);
+        // Every letter of the message and of the line under it, Latin-1's
+        // included, is drawn from what was made ready, wherever within a
+        // pixel it stands.
+        QCOMPARE(GlyphsLoaded - loadedReady, 0);
+        QCOMPARE(GlyphsRendered - renderedReady, 0);
+        // Its stop icon is the one made ready, no new pixels.
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->iconPixmap().cacheKey(), iconReady);
+
         // Where fonts are read without being mapped, the check above says nothing.
         QVERIFY2(!ready.isEmpty(), "no font file is mapped");
         box->accept();
