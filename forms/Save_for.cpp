@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 
 #include <new>
 
@@ -126,9 +125,11 @@ void TSave_Form::showEvent(QShowEvent *event)
         for (const SaveButton &row : SaveFormButtons)
             (this->*row.control)->setIcon(GlyphIcon(row.glyph, this->*row.control));
         // Once the dialog is on the screen, well before a hand reaches a
-        // key: what a report of a failed save needs (the save makes it
-        // ready itself if it comes first).
-        QTimer::singleShot(0, this, [this] { window::PrepareErrorReport(this); });
+        // key: what a report of a failed save needs, which only a save
+        // started here can need (the save makes it ready itself if it
+        // comes first). Not made ahead at start-up, where it would be
+        // memory kept for a report that may never come.
+        window::OnceDrawn(this, [this] { window::PrepareErrorReport(this); });
     }
     // Each time the dialog comes up the keyboard is on the first button in
     // tab order, "Save", whichever button had it when the dialog was left.

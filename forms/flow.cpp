@@ -30,34 +30,6 @@ namespace {
 
 Windows *TheWindows = nullptr;
 
-// Runs `then` once, after the window's first paint has reached the screen:
-// queued from the paint event, it runs once the whole window is drawn and
-// handed to the window system.
-class FirstPaint : public QObject {
-public:
-    FirstPaint(QWidget *window, std::function<void()> then)
-        : QObject(window)
-        , then_(std::move(then))
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // The window is the context: a call still waiting when it goes
-            // is dropped with it.
-            QMetaObject::invokeMethod(parent(), std::move(then_), Qt::QueuedConnection);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> then_;
-};
-
 // Does ahead, while the user has not asked for it yet, what a window's first
 // showing does: its window made with the window system, and everything in it
 // drawn once (off the screen), so that the letters of its text are rendered
@@ -68,10 +40,6 @@ void PrepareShowing(QWidget *window)
         return;
     window->winId();
     window::DrawOffScreen(window);
-    // What a report of a failed save needs is made ready here too, not at
-    // the Save dialog's first showing, which it would hold up.
-    if (window == Save_Form)
-        window::PrepareErrorReport(window);
 }
 
 } // namespace
@@ -145,7 +113,7 @@ Windows::~Windows()
 void Windows::ShowSplash()
 {
     if (!finished_)
-        new FirstPaint(App_Form, [this] { FinishStartUp(); });
+        window::OnceDrawn(App_Form, [this] { FinishStartUp(); });
     window::Show(App_Form);
 }
 
@@ -178,7 +146,7 @@ void Windows::ShowForm()
     FinishStartUp();
     if (!options_ && !formAwaited_) {
         formAwaited_ = true;
-        new FirstPaint(Main_Form, [this] { MakeDialogs(); });
+        window::OnceDrawn(Main_Form, [this] { MakeDialogs(); });
     }
     window::Show(Main_Form);
 }

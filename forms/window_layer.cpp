@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -235,6 +236,38 @@ void GiveFocus(QWidget *window)
             return;
         }
     }
+}
+
+namespace {
+
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget *window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(parent(), std::move(then_), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
+void OnceDrawn(QWidget *window, std::function<void()> then)
+{
+    new FirstPaint(window, std::move(then));
 }
 
 void DrawOffScreen(QWidget *window)

@@ -15,6 +15,7 @@
 #include <QSize>
 
 #include <functional>
+
 #include <stdexcept>
 
 class QWidget;
@@ -72,6 +73,12 @@ void Close(QWidget *window);
 // (the first in tab order the first time). Throws FocusError on a hidden or
 // disabled window.
 void GiveFocus(QWidget *window);
+
+// Runs `then` once, after the window's first paint has reached the screen:
+// queued from the paint event, it runs once the whole window is drawn and
+// handed to the window system. A call still waiting when the window goes is
+// dropped with it.
+void OnceDrawn(QWidget *window, std::function<void()> then);
 
 // Draws the window and everything in it once, off the screen, into memory
 // that is given back to the system as soon as it is drawn (none of it is
