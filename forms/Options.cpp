@@ -113,7 +113,7 @@ constexpr QSize GlyphSize{18, 18};
 // The OK picture: two images side by side, for the button usable and not.
 QIcon OkGlyph()
 {
-    const QPixmap both(QStringLiteral(":/ok_glyph.png"));
+    const QPixmap both = QPixmap::fromImage(window::ReadPicture(QStringLiteral(":/ok_glyph.png")));
     QIcon glyph;
     glyph.addPixmap(both.copy(QRect({0, 0}, GlyphSize)), QIcon::Normal);
     glyph.addPixmap(both.copy(QRect({GlyphSize.width(), 0}, GlyphSize)), QIcon::Disabled);

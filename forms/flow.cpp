@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMetaObject>
+#include <QPixmap>
 
 #include <functional>
 #include <utility>
@@ -128,7 +129,7 @@ void Windows::FinishStartUp()
     // Before the first text is drawn, and after the splash, which has none.
     program_fonts::UseProgramFonts();
     // Loading the icon reads a PNG, which the splash can be shown without.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(window::ReadPicture(QStringLiteral(":/icon.png")))));
     MakeForm();
     // The dialogs next, unless the user has begun by then: then they wait
     // until the form is on the screen (ShowForm).

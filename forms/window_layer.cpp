@@ -186,6 +186,7 @@ void UseFixedStyle()
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
         QApplication::setPalette(fusion->standardPalette());
+        KeepStylePictures();
     }
 }
 

@@ -1,5 +1,6 @@
 // The Save dialog and the fill-in notice: their looks, every way out of the
-// Save dialog by mouse and by keyboard, and a save that fails and is retried.
+// Save dialog by mouse and by keyboard, a save that fails and is retried,
+// and the pictures read for the windows before the Save dialog is shown.
 
 #include "window_test.h"
 #include "user_input.h"
@@ -16,6 +17,8 @@
 #include "window_layer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -158,6 +161,15 @@ int ErrorReportCount()
 QImage GlyphImage(const QIcon &icon)
 {
     return icon.pixmap(16).toImage();
+}
+
+// Whether one of Qt's image-format plugins is loaded into this process.
+bool ImageFormatPluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    return maps.readAll().contains("/imageformats/");
 }
 
 // The applicant form's "Close Mivrel".
@@ -369,6 +381,25 @@ private slots:
                 delete w;
         }
         program.reset();
+    }
+
+    // Every picture the start-up shows is a PNG that Qt reads itself: with
+    // the form up and every other window made and drawn ahead, none of Qt's
+    // image-format plugins is loaded (0.2 MiB of code the program has no
+    // use for). First of the tests: nothing in this process may have read a
+    // picture with Qt finding out its format before it.
+    void pictures_loadNoImageFormatPlugin()
+    {
+        QVERIFY(showForm());
+        QVERIFY(!QApplication::windowIcon().isNull());
+        // The Options dialog's group boxes are drawn in their frames.
+        for (QWidget *window : {static_cast<QWidget *>(Main_Form), static_cast<QWidget *>(Options_Form),
+                                static_cast<QWidget *>(Info_Form)})
+            QVERIFY(!window->grab().isNull());
+        QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded");
+        // The check sees one once Qt loads them.
+        QImageReader::supportedImageFormats();
+        QVERIFY(ImageFormatPluginLoaded());
     }
 
     void saveDialog_showsItsControls()
