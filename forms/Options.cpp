@@ -2,6 +2,7 @@
 
 #include "accessible_field.h"
 #include "accessible_window.h"
+#include "embedded_picture.h"
 #include "field_memo.h"
 #include "flow.h"
 #include "sheet.h"
@@ -113,7 +114,7 @@ constexpr QSize GlyphSize{18, 18};
 // The OK picture: two images side by side, for the button usable and not.
 QIcon OkGlyph()
 {
-    const QPixmap both = QPixmap::fromImage(window::ReadPicture(QStringLiteral(":/ok_glyph.png")));
+    const QPixmap both = QPixmap::fromImage(OkGlyphPicture.Image());
     QIcon glyph;
     glyph.addPixmap(both.copy(QRect({0, 0}, GlyphSize)), QIcon::Normal);
     glyph.addPixmap(both.copy(QRect({GlyphSize.width(), 0}, GlyphSize)), QIcon::Disabled);

@@ -24,6 +24,13 @@ struct EmbeddedPicture {
     }
 };
 
+// A picture file's size in bytes and its time of change (seconds since
+// 1970), as they were when its pixels were built into the program.
+struct EmbeddedPictureFile {
+    qint64 size;
+    qint64 modified;
+};
+
 // The splash picture, from resources/splash.bmp, and the same stretched
 // smoothly to the 505 x 401 pixels of its place.
 extern const EmbeddedPicture SplashPicture;
@@ -32,6 +39,14 @@ extern const EmbeddedPicture SplashPictureShown;
 // and the same stretched to its place.
 extern const EmbeddedPicture BackgroundPicture;
 extern const EmbeddedPicture BackgroundPictureShown;
+// The program's icon (resources/icon.png) and the Options dialog's OK glyph,
+// its two images side by side (resources/ok_glyph.png).
+extern const EmbeddedPicture IconPicture;
+extern const EmbeddedPicture OkGlyphPicture;
+// The picture the Fusion style draws a group box's frame from, from the Qt
+// the program was built with, and that picture file of Qt's as it was then.
+extern const EmbeddedPicture GroupBoxPicture;
+extern const EmbeddedPictureFile GroupBoxPictureFile;
 
 // Shows the picture stretched smoothly over the whole label. Where a unit is
 // one pixel of the screen and the label has the stretched picture's size,

@@ -128,8 +128,9 @@ void Windows::FinishStartUp()
     ForgetPixels(SplashPicture);
     // Before the first text is drawn, and after the splash, which has none.
     program_fonts::UseProgramFonts();
-    // Loading the icon reads a PNG, which the splash can be shown without.
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(window::ReadPicture(QStringLiteral(":/icon.png")))));
+    // The icon is made from its pixels built into the program: a picture
+    // decoded would load the code that decodes it.
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(IconPicture.Image())));
     MakeForm();
     // The dialogs next, unless the user has begun by then: then they wait
     // until the form is on the screen (ShowForm).

@@ -1,5 +1,6 @@
 #include "window_layer.h"
 
+#include "embedded_picture.h"
 #include "spare_descriptor.h"
 #include "window_manager_hints.h"
 #include "window_placement.h"
@@ -9,8 +10,12 @@
 #include <QEvent>
 #include <QImage>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QStyle>
@@ -27,6 +32,44 @@
 namespace kelto::window {
 
 namespace {
+
+// A number as Qt writes it into a key of its pixmap cache: each byte from
+// the lowest, each as two hexadecimal digits, the lower digit first.
+template <typename Number>
+QString CacheKeyDigits(Number number)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    QString text;
+    for (std::size_t i = 0; i < sizeof(Number); ++i) {
+        const unsigned byte = (static_cast<quint64>(number) >> (8 * i)) & 0xff;
+        text += QLatin1Char(digits[byte & 0xf]);
+        text += QLatin1Char(digits[byte >> 4]);
+    }
+    return text;
+}
+
+// Fusion draws a group box's frame from a picture of Qt's, which it loads
+// with QPixmap::load. Left to find out the picture's format, Qt would first
+// load every image-format plugin installed and ask each of them whether it
+// reads it (0.2 MiB of code kept for pictures the program never shows),
+// and the picture would be decoded at start-up. Its pixels, built into the
+// program, are left in Qt's pixmap cache under the key QPixmap::load looks
+// for (the file's path, time of change, size and the kind of pixmap, a
+// plain one), where Fusion takes them from; unless the Qt the program runs
+// with has another picture there than the one it was built with. Should a
+// Qt make its keys otherwise, Fusion finds nothing under this one and
+// reads the picture itself, as it would without it.
+void KeepStylePictures()
+{
+    const QFileInfo info(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+    const qint64 modified = info.lastModified().toSecsSinceEpoch();
+    if (info.size() != GroupBoxPictureFile.size || modified != GroupBoxPictureFile.modified)
+        return;
+    const QString key = QStringLiteral("qt_pixmap") + info.absoluteFilePath()
+                        + CacheKeyDigits(static_cast<quint32>(modified))
+                        + CacheKeyDigits(static_cast<quint64>(info.size())) + CacheKeyDigits(quint32(0));
+    QPixmapCache::insert(key, QPixmap::fromImage(GroupBoxPicture.Image()));
+}
 
 QPointer<QWidget> &MainWindowPointer()
 {

@@ -7,10 +7,17 @@
 // picture is also written stretched to WIDTH x HEIGHT with Qt's smooth
 // scaling, as a label with scaled contents draws it, so that the program
 // draws it as it is instead of scaling it as it starts.
+// A PICTURE among Qt's own resources (":/qt-project.org/...") is read from
+// the Qt the program is built with, and NAMEFile written beside it: the
+// picture file's size and time of change, by which the program knows that
+// the Qt it runs with has the same picture.
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +49,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: picture_pixels PICTURE NAME OUTPUT.cpp [SHOWN_NAME WIDTH HEIGHT]\n");
         return 2;
     }
-    QImage picture(QString::fromLocal8Bit(argv[1]));
+    // Qt's own pictures are in the widgets library's resources, which are
+    // there once the library is loaded.
+    (void)QStyleFactory::keys();
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    QImage picture(path);
     if (picture.isNull()) {
         std::fprintf(stderr, "picture_pixels: cannot read %s\n", argv[1]);
         return 1;
@@ -54,6 +65,11 @@ int main(int argc, char *argv[])
     out += "// Made at build time by picture_pixels from " + QByteArray(argv[1]).split('/').last() + ".\n";
     out += "#include \"embedded_picture.h\"\n\nnamespace kelto {\n";
     Write(out, picture, argv[2]);
+    if (path.startsWith(u':')) {
+        const QFileInfo info(path);
+        out += "extern const EmbeddedPictureFile " + QByteArray(argv[2]) + "File{" + QByteArray::number(info.size())
+               + ", " + QByteArray::number(info.lastModified().toSecsSinceEpoch()) + "};\n";
+    }
     if (argc == 7) {
         const QSize size(std::atoi(argv[5]), std::atoi(argv[6]));
         if (size.isEmpty()) {

@@ -400,6 +400,15 @@ private slots:
         // The check sees one once Qt loads them.
         QImageReader::supportedImageFormats();
         QVERIFY(ImageFormatPluginLoaded());
+        // The program's icon is its picture.
+        const QImage icon(QStringLiteral(":/icon.png"));
+        QCOMPARE(icon.size(), QSize(32, 32));
+        const QImage shown = QApplication::windowIcon().pixmap(icon.size()).toImage();
+        QCOMPARE(shown.size(), icon.size());
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x)
+                QCOMPARE(shown.pixel(x, y), icon.pixel(x, y));
+        }
     }
 
     void saveDialog_showsItsControls()
