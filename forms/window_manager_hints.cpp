@@ -135,6 +135,9 @@ xcb_window_t TopAncestor(xcb_connection_t *x, xcb_window_t window, xcb_query_tre
 struct Watch {
     QPointer<QWidget> window;
     std::function<bool()> look;
+    // A look is already on its way: the events that came with it are seen
+    // by it too.
+    bool asked = false;
 };
 
 // Passes on the X events that tell of a watched window's frame.
@@ -186,10 +189,15 @@ public:
         default:
             break;
         }
-        if (window != XCB_WINDOW_NONE && watches_.contains(window)) {
+        if (window == XCB_WINDOW_NONE)
+            return false;
+        if (const auto found = watches_.find(window); found != watches_.end() && !found->asked) {
             // Looked at once Qt has handled the event too, so that what it
-            // knows of the window (its place, its frame) is up to date.
-            QTimer::singleShot(0, watches_[window].window, [this, window] { look(window); });
+            // knows of the window (its place, its frame) is up to date; once
+            // for all the events that come at one time (the map and the
+            // placing that comes with it).
+            found->asked = true;
+            QTimer::singleShot(0, found->window, [this, window] { look(window); });
         }
         return false;
     }
@@ -197,9 +205,10 @@ public:
 private:
     void look(xcb_window_t native)
     {
-        const auto found = watches_.constFind(native);
-        if (found == watches_.constEnd())
+        const auto found = watches_.find(native);
+        if (found == watches_.end())
             return;
+        found->asked = false;
         const Watch watch = *found;
         if (!watch.window || !watch.window->isVisible() || watch.look())
             watches_.remove(native);
@@ -351,14 +360,14 @@ void KeepOutOfTaskList(QWidget *window)
     if (!x)
         return;
     const auto native = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = AtomOf(x, Atom::WmState);
-    std::vector<uint32_t> states = Property(x, native, state, XCB_ATOM_ATOM);
-    for (const Atom kept : {Atom::SkipTaskbar, Atom::SkipPager}) {
-        if (!Holds(states, AtomOf(x, kept)))
-            states.push_back(AtomOf(x, kept));
-    }
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, native, state, XCB_ATOM_ATOM, 32,
-                        static_cast<uint32_t>(states.size()), states.data());
+    // Written whole, without asking what the hidden window holds: nothing
+    // of its last showing belongs to the next one (the manager drops the
+    // states of a hidden window, and Qt works out its own anew as it shows
+    // it, keeping ours), and the question would be a wait on the X server
+    // in every showing.
+    const uint32_t states[] = {AtomOf(x, Atom::SkipTaskbar), AtomOf(x, Atom::SkipPager)};
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, native, AtomOf(x, Atom::WmState), XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(std::size(states)), states);
     xcb_flush(x);
 }
 
