@@ -140,7 +140,11 @@ struct Watch {
     bool asked = false;
 };
 
-// Passes on the X events that tell of a watched window's frame.
+// Passes on the X events that tell of a watched window's frame, and keeps
+// what the window manager says it supports (_NET_SUPPORTED on the root
+// window) once it has been read, until the manager changes it (one started
+// or ended): Qt watches the root window's properties, so the change passes
+// here too.
 class FrameWatcher : public QAbstractNativeEventFilter {
 public:
     static FrameWatcher &Instance()
@@ -161,11 +165,32 @@ public:
         QTimer::singleShot(2000, window, [this, native] { watches_.remove(native); });
     }
 
+    const std::optional<std::vector<uint32_t>> &supported(xcb_connection_t *x) const
+    {
+        static const std::optional<std::vector<uint32_t>> none;
+        return supportedFor_ == x ? supported_ : none;
+    }
+
+    void rememberSupported(xcb_connection_t *x, std::vector<uint32_t> atoms)
+    {
+        supportedAtom_ = AtomOf(x, Atom::Supported);
+        root_ = Root(x);
+        supported_ = std::move(atoms);
+        supportedFor_ = x;
+    }
+
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t" || watches_.isEmpty())
+        if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (property->window == root_ && property->atom == supportedAtom_)
+                supportedFor_ = nullptr;
+        }
+        if (watches_.isEmpty())
+            return false;
         xcb_window_t window = XCB_WINDOW_NONE;
         switch (event->response_type & 0x7f) {
         case XCB_MAP_NOTIFY:
@@ -216,6 +241,10 @@ private:
 
     xcb_atom_t extentsAtom_ = XCB_ATOM_NONE;
     QHash<xcb_window_t, Watch> watches_;
+    xcb_connection_t *supportedFor_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_atom_t supportedAtom_ = XCB_ATOM_NONE;
+    std::optional<std::vector<uint32_t>> supported_;
 };
 
 // Whether the session's Wayland display (WAYLAND_DISPLAY, in the runtime
@@ -371,6 +400,14 @@ void KeepOutOfTaskList(QWidget *window)
     xcb_flush(x);
 }
 
+void LearnManagerSupport()
+{
+    xcb_connection_t *x = X11();
+    FrameWatcher &watcher = FrameWatcher::Instance();
+    if (x && !watcher.supported(x))
+        watcher.rememberSupported(x, Property(x, Root(x), AtomOf(x, Atom::Supported), XCB_ATOM_ATOM));
+}
+
 // Asked with _NET_REQUEST_FRAME_EXTENTS; the window manager answers by
 // setting _NET_FRAME_EXTENTS on the window.
 std::optional<QMargins> FrameExtents(QWidget *window)
@@ -384,12 +421,21 @@ std::optional<QMargins> FrameExtents(QWidget *window)
     const xcb_atom_t request = AtomOf(x, Atom::RequestFrameExtents);
     const xcb_atom_t extents = AtomOf(x, Atom::FrameExtents);
     const auto native = static_cast<xcb_window_t>(window->winId());
-    // Both asked before either answer is waited for.
-    const xcb_get_property_cookie_t supportedAsked = AskProperty(x, root, AtomOf(x, Atom::Supported), XCB_ATOM_ATOM);
+    FrameWatcher &watcher = FrameWatcher::Instance();
+    const std::optional<std::vector<uint32_t>> &known = watcher.supported(x);
+    // No manager that tells frames: nothing to ask the X server.
+    if (known && !Holds(*known, request))
+        return std::nullopt;
+    // Else what is not known yet asked at once, before any answer is
+    // waited for.
+    xcb_get_property_cookie_t supportedAsked{};
+    if (!known)
+        supportedAsked = AskProperty(x, root, AtomOf(x, Atom::Supported), XCB_ATOM_ATOM);
     const xcb_get_property_cookie_t frameAsked = AskProperty(x, native, extents, XCB_ATOM_CARDINAL);
-    const bool supported = Holds(PropertyItems(x, supportedAsked, XCB_ATOM_ATOM), request);
+    if (!known)
+        watcher.rememberSupported(x, PropertyItems(x, supportedAsked, XCB_ATOM_ATOM));
     std::vector<uint32_t> frame = PropertyItems(x, frameAsked, XCB_ATOM_CARDINAL);
-    if (!supported)
+    if (!Holds(*watcher.supported(x), request))
         return std::nullopt;
 
     if (frame.size() != 4) {

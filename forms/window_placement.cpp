@@ -90,6 +90,7 @@ void PlaceAhead(QWidget *window)
     QScreen *screen = ScreenOf(window);
     if (!screen || window->isVisible() || window->property(PlacedProperty).toBool())
         return;
+    window_manager::LearnManagerSupport();
     const QRect area = screen->geometry();
     const QRect placed(CentredOver(area, window->size(), area), window->size());
     window->move(placed.topLeft());
