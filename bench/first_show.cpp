@@ -57,6 +57,8 @@ using namespace kelto;
 // with the X server; the time from Start() to that moment.
 class FirstPaintWatch : public QObject {
 public:
+    static constexpr QEvent::Type PaintedEvent = QEvent::User;
+
     void Start()
     {
         CALLGRIND_START_INSTRUMENTATION;
@@ -74,12 +76,22 @@ public:
         if (!painted_ && event->type() == QEvent::Paint && watched->isWidgetType() && name_ != nullptr
             && static_cast<QWidget *>(watched)->isWindow() && watched->objectName() == QLatin1String(name_)) {
             painted_ = true;
-            // Queued from the paint, ahead of anything the program queues
-            // from it: it runs once the window is drawn and handed to the
-            // X server, before the program goes on with other work.
-            QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
+            // Posted from the paint ahead of everything waiting in the
+            // queue: it runs as soon as the window is drawn and handed to
+            // the X server, not after work the program queued before the
+            // paint (its look at where a window manager put a window just
+            // mapped comes after the window is on the screen).
+            QCoreApplication::postEvent(this, new QEvent(PaintedEvent), Qt::HighEventPriority);
         }
         return false;
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != PaintedEvent)
+            return QObject::event(event);
+        Finish();
+        return true;
     }
 
     // Runs the event loop until the watched window is painted; -1 after 20 s.

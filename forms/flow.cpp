@@ -8,6 +8,7 @@
 #include "St_form.h"
 #include "splash.h"
 #include "window_layer.h"
+#include "window_placement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,6 +41,7 @@ void PrepareShowing(QWidget *window)
     if (window->isVisible())
         return;
     window->winId();
+    placement::PlaceAhead(window);
     window::DrawOffScreen(window);
 }
 

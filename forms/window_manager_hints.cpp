@@ -135,9 +135,16 @@ xcb_window_t TopAncestor(xcb_connection_t *x, xcb_window_t window, xcb_query_tre
 struct Watch {
     QPointer<QWidget> window;
     std::function<bool()> look;
+    // A look is already on its way: the events that came with it are seen
+    // by it too.
+    bool asked = false;
 };
 
-// Passes on the X events that tell of a watched window's frame.
+// Passes on the X events that tell of a watched window's frame, and keeps
+// what the window manager says it supports (_NET_SUPPORTED on the root
+// window) once it has been read, until the manager changes it (one started
+// or ended): Qt watches the root window's properties, so the change passes
+// here too.
 class FrameWatcher : public QAbstractNativeEventFilter {
 public:
     static FrameWatcher &Instance()
@@ -158,11 +165,32 @@ public:
         QTimer::singleShot(2000, window, [this, native] { watches_.remove(native); });
     }
 
+    const std::optional<std::vector<uint32_t>> &supported(xcb_connection_t *x) const
+    {
+        static const std::optional<std::vector<uint32_t>> none;
+        return supportedFor_ == x ? supported_ : none;
+    }
+
+    void rememberSupported(xcb_connection_t *x, std::vector<uint32_t> atoms)
+    {
+        supportedAtom_ = AtomOf(x, Atom::Supported);
+        root_ = Root(x);
+        supported_ = std::move(atoms);
+        supportedFor_ = x;
+    }
+
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t" || watches_.isEmpty())
+        if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (property->window == root_ && property->atom == supportedAtom_)
+                supportedFor_ = nullptr;
+        }
+        if (watches_.isEmpty())
+            return false;
         xcb_window_t window = XCB_WINDOW_NONE;
         switch (event->response_type & 0x7f) {
         case XCB_MAP_NOTIFY:
@@ -186,10 +214,15 @@ public:
         default:
             break;
         }
-        if (window != XCB_WINDOW_NONE && watches_.contains(window)) {
+        if (window == XCB_WINDOW_NONE)
+            return false;
+        if (const auto found = watches_.find(window); found != watches_.end() && !found->asked) {
             // Looked at once Qt has handled the event too, so that what it
-            // knows of the window (its place, its frame) is up to date.
-            QTimer::singleShot(0, watches_[window].window, [this, window] { look(window); });
+            // knows of the window (its place, its frame) is up to date; once
+            // for all the events that come at one time (the map and the
+            // placing that comes with it).
+            found->asked = true;
+            QTimer::singleShot(0, found->window, [this, window] { look(window); });
         }
         return false;
     }
@@ -197,9 +230,10 @@ public:
 private:
     void look(xcb_window_t native)
     {
-        const auto found = watches_.constFind(native);
-        if (found == watches_.constEnd())
+        const auto found = watches_.find(native);
+        if (found == watches_.end())
             return;
+        found->asked = false;
         const Watch watch = *found;
         if (!watch.window || !watch.window->isVisible() || watch.look())
             watches_.remove(native);
@@ -207,6 +241,10 @@ private:
 
     xcb_atom_t extentsAtom_ = XCB_ATOM_NONE;
     QHash<xcb_window_t, Watch> watches_;
+    xcb_connection_t *supportedFor_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_atom_t supportedAtom_ = XCB_ATOM_NONE;
+    std::optional<std::vector<uint32_t>> supported_;
 };
 
 // Whether the session's Wayland display (WAYLAND_DISPLAY, in the runtime
@@ -351,15 +389,23 @@ void KeepOutOfTaskList(QWidget *window)
     if (!x)
         return;
     const auto native = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = AtomOf(x, Atom::WmState);
-    std::vector<uint32_t> states = Property(x, native, state, XCB_ATOM_ATOM);
-    for (const Atom kept : {Atom::SkipTaskbar, Atom::SkipPager}) {
-        if (!Holds(states, AtomOf(x, kept)))
-            states.push_back(AtomOf(x, kept));
-    }
-    xcb_change_property(x, XCB_PROP_MODE_REPLACE, native, state, XCB_ATOM_ATOM, 32,
-                        static_cast<uint32_t>(states.size()), states.data());
+    // Written whole, without asking what the hidden window holds: nothing
+    // of its last showing belongs to the next one (the manager drops the
+    // states of a hidden window, and Qt works out its own anew as it shows
+    // it, keeping ours), and the question would be a wait on the X server
+    // in every showing.
+    const uint32_t states[] = {AtomOf(x, Atom::SkipTaskbar), AtomOf(x, Atom::SkipPager)};
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, native, AtomOf(x, Atom::WmState), XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(std::size(states)), states);
     xcb_flush(x);
+}
+
+void LearnManagerSupport()
+{
+    xcb_connection_t *x = X11();
+    FrameWatcher &watcher = FrameWatcher::Instance();
+    if (x && !watcher.supported(x))
+        watcher.rememberSupported(x, Property(x, Root(x), AtomOf(x, Atom::Supported), XCB_ATOM_ATOM));
 }
 
 // Asked with _NET_REQUEST_FRAME_EXTENTS; the window manager answers by
@@ -375,12 +421,21 @@ std::optional<QMargins> FrameExtents(QWidget *window)
     const xcb_atom_t request = AtomOf(x, Atom::RequestFrameExtents);
     const xcb_atom_t extents = AtomOf(x, Atom::FrameExtents);
     const auto native = static_cast<xcb_window_t>(window->winId());
-    // Both asked before either answer is waited for.
-    const xcb_get_property_cookie_t supportedAsked = AskProperty(x, root, AtomOf(x, Atom::Supported), XCB_ATOM_ATOM);
+    FrameWatcher &watcher = FrameWatcher::Instance();
+    const std::optional<std::vector<uint32_t>> &known = watcher.supported(x);
+    // No manager that tells frames: nothing to ask the X server.
+    if (known && !Holds(*known, request))
+        return std::nullopt;
+    // Else what is not known yet asked at once, before any answer is
+    // waited for.
+    xcb_get_property_cookie_t supportedAsked{};
+    if (!known)
+        supportedAsked = AskProperty(x, root, AtomOf(x, Atom::Supported), XCB_ATOM_ATOM);
     const xcb_get_property_cookie_t frameAsked = AskProperty(x, native, extents, XCB_ATOM_CARDINAL);
-    const bool supported = Holds(PropertyItems(x, supportedAsked, XCB_ATOM_ATOM), request);
+    if (!known)
+        watcher.rememberSupported(x, PropertyItems(x, supportedAsked, XCB_ATOM_ATOM));
     std::vector<uint32_t> frame = PropertyItems(x, frameAsked, XCB_ATOM_CARDINAL);
-    if (!supported)
+    if (!Holds(*watcher.supported(x), request))
         return std::nullopt;
 
     if (frame.size() != 4) {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,22 @@ QRect OuterFrameOf(QWidget *window)
     // Qt's own measure, unless its frame does not even hold the window.
     const QRect frame = window->frameGeometry();
     return frame.contains(window->geometry()) ? frame : window->geometry();
+}
+
+void PlaceAhead(QWidget *window)
+{
+    QScreen *screen = ScreenOf(window);
+    if (!screen || window->isVisible() || window->property(PlacedProperty).toBool())
+        return;
+    window_manager::LearnManagerSupport();
+    const QRect area = screen->geometry();
+    const QRect placed(CentredOver(area, window->size(), area), window->size());
+    window->move(placed.topLeft());
+    // A hidden widget keeps its place to itself until it is shown; its
+    // window is told now, so that what the window system reports of it is
+    // already its place and size when it is shown.
+    if (QWindow *native = window->windowHandle())
+        native->setGeometry(placed);
 }
 
 void ShowInPlace(QWidget *window)
