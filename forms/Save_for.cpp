@@ -3,6 +3,7 @@
 #include "application_file.h"
 #include "flow.h"
 #include "spare_descriptor.h"
+#include "style_glyphs.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>
@@ -22,13 +23,13 @@ QIcon GlyphIcon(SaveGlyph glyph, const QWidget *button)
 {
     switch (glyph) {
     case SaveGlyph::Yes:
-        return button->style()->standardIcon(QStyle::SP_DialogYesButton, nullptr, button);
+        return window::StandardGlyph(QStyle::SP_DialogYesButton, button);
     case SaveGlyph::No:
-        return button->style()->standardIcon(QStyle::SP_DialogNoButton, nullptr, button);
+        return window::StandardGlyph(QStyle::SP_DialogNoButton, button);
     case SaveGlyph::Abort:
         // Qt's styles draw no abort glyph; this one is ours (with an @2x
-        // twin that QIcon picks for screens with twice the pixels).
-        return QIcon(QStringLiteral(":/abort_glyph.png"));
+        // twin for screens with twice the pixels).
+        return window::PictureGlyph(QStringLiteral(":/abort_glyph.png"));
     }
     return {};
 }

@@ -14,11 +14,13 @@
 #include "program_fixture.h"
 #include "sheet.h"
 #include "splash.h"
+#include "style_glyphs.h"
 #include "window_layer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -170,6 +173,14 @@ bool ImageFormatPluginLoaded()
     if (!maps.open(QIODevice::ReadOnly))
         qFatal("cannot read /proc/self/maps");
     return maps.readAll().contains("/imageformats/");
+}
+
+// The same pixels, as many of them to the unit.
+bool SamePixmap(const QPixmap &a, const QPixmap &b)
+{
+    return a.devicePixelRatio() == b.devicePixelRatio()
+           && a.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                  == b.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The applicant form's "Close Mivrel".
@@ -397,6 +408,19 @@ private slots:
                                 static_cast<QWidget *>(Info_Form)})
             QVERIFY(!window->grab().isNull());
         QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded");
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        // Nor do the Save dialog's glyphs, at any size and in any mode.
+        const QIcon glyphs[] = {window::StandardGlyph(QStyle::SP_DialogYesButton, Save_Form),
+                                window::StandardGlyph(QStyle::SP_DialogNoButton, Save_Form),
+                                window::PictureGlyph(QStringLiteral(":/abort_glyph.png"))};
+        for (const QIcon &glyph : glyphs) {
+            for (qreal ratio : {1.0, 1.0, 2.0, 8.0}) {
+                for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                    QVERIFY(!glyph.pixmap(QSize(16, 16), ratio, mode).isNull());
+            }
+        }
+        QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded for a glyph");
+#endif
         // The check sees one once Qt loads them.
         QImageReader::supportedImageFormats();
         QVERIFY(ImageFormatPluginLoaded());
@@ -474,6 +498,57 @@ private slots:
         QVERIFY(!abort.isNull());
         QVERIFY(abort != yes && abort != no);
         QCOMPARE(abort, QImage(QStringLiteral(":/abort_glyph.png")).convertToFormat(abort.format()));
+    }
+
+    // Each of the Save dialog's glyphs answers every request, one after the
+    // other, as Qt's own icon made fresh answers it (the style's icon, and
+    // for the abort glyph, Qt's icon of our picture): at every pixel ratio,
+    // in every mode, asked again and again. Qt's icon of the style's
+    // pictures answers a request differently once it has read a picture.
+    void saveDialog_glyphsAnswerAsQtsIconsInTurn()
+    {
+        const QStyle *style = Save_Form->style();
+        const struct {
+            const char *name;
+            std::function<QIcon()> ours;
+            std::function<QIcon()> qt;
+        } glyphs[] = {
+            {"yes", [] { return window::StandardGlyph(QStyle::SP_DialogYesButton, Save_Form); },
+             [style] { return style->standardIcon(QStyle::SP_DialogYesButton); }},
+            {"no", [] { return window::StandardGlyph(QStyle::SP_DialogNoButton, Save_Form); },
+             [style] { return style->standardIcon(QStyle::SP_DialogNoButton); }},
+            {"abort", [] { return window::PictureGlyph(QStringLiteral(":/abort_glyph.png")); },
+             [] { return QIcon(QStringLiteral(":/abort_glyph.png")); }},
+        };
+        const QSize size(16, 16);
+        for (const auto &glyph : glyphs) {
+            const QIcon ours = glyph.ours();
+            const QIcon qt = glyph.qt();
+            int request = 0;
+            for (qreal ratio : {1.0, 1.0, 1.25, 1.5, 2.0, 3.0, 1.0, 2.0}) {
+                for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                    const QByteArray what = QByteArray(glyph.name) + ", request " + QByteArray::number(++request)
+                                            + " at " + QByteArray::number(ratio) + " in mode "
+                                            + QByteArray::number(int(mode));
+                    QCOMPARE(ours.actualSize(size, mode), qt.actualSize(size, mode));
+                    const QPixmap expected = qt.pixmap(size, ratio, mode);
+                    QVERIFY2(!expected.isNull(), what.constData());
+                    QVERIFY2(SamePixmap(ours.pixmap(size, ratio, mode), expected), what.constData());
+                }
+                // Painted straight onto a surface of that ratio.
+                QImage painted(size * ratio, QImage::Format_ARGB32_Premultiplied);
+                painted.setDevicePixelRatio(ratio);
+                QImage expected = painted;
+                for (auto [icon, image] : {std::pair{ours, &painted}, std::pair{qt, &expected}}) {
+                    image->fill(Qt::transparent);
+                    QPainter painter(image);
+                    icon.paint(&painter, QRect(QPoint(0, 0), size));
+                }
+                QVERIFY2(painted == expected,
+                         (QByteArray(glyph.name) + " painted at " + QByteArray::number(ratio)).constData());
+            }
+            QCOMPARE(ours.availableSizes(), qt.availableSizes());
+        }
     }
 
     void notice_showsItsControlsAsBuilt()

@@ -5,10 +5,12 @@
 
 #include "embedded_picture.h"
 #include "program_fixture.h"
+#include "style_glyphs.h"
 #include "window_test.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -59,6 +61,22 @@ double MeanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * a.width() * a.height());
 }
 
+// The same pixels, colours weighted by their opacity.
+bool SamePixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            if (x.pixel(column, row) != y.pixel(column, row))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class ScalingTest : public QObject {
@@ -85,6 +103,7 @@ private slots:
     void textsWhole();
     void picturesSmooth_data();
     void picturesSmooth();
+    void abortGlyphFromItsTwin();
 
 private:
     std::unique_ptr<kelto::test::Program<>> program_;
@@ -305,6 +324,27 @@ void ScalingTest::picturesSmooth()
     const double toBlocky = MeanDifference(shown, blocky);
     QVERIFY2(toSmooth < 1.0 && toSmooth * 3 < toBlocky,
              qPrintable(QStringLiteral("differs from smooth by %1, from blocky by %2").arg(toSmooth).arg(toBlocky)));
+}
+
+// With two pixels to the unit, the Save dialog's abort glyph of 16 units
+// shows its twin's 32 x 32 pixels, as Qt's own icon of the picture does,
+// and the style's yes glyph its 32-pixel picture, as the style's icon does.
+void ScalingTest::abortGlyphFromItsTwin()
+{
+    QCOMPARE(qApp->devicePixelRatio(), qreal(Scale));
+    const QImage twin(QStringLiteral(":/abort_glyph@2x.png"));
+    QCOMPARE(twin.size(), QSize(32, 32));
+    const QPixmap abort = kelto::window::PictureGlyph(QStringLiteral(":/abort_glyph.png")).pixmap(QSize(16, 16));
+    QCOMPARE(abort.devicePixelRatio(), qreal(Scale));
+    QVERIFY(SamePixels(abort.toImage(), twin));
+    QVERIFY(SamePixels(abort.toImage(), QIcon(QStringLiteral(":/abort_glyph.png")).pixmap(QSize(16, 16)).toImage()));
+
+    QWidget *save = WindowNamed(QStringLiteral("Save_Form"));
+    const QPixmap yes = kelto::window::StandardGlyph(QStyle::SP_DialogYesButton, save).pixmap(QSize(16, 16));
+    const QPixmap style = save->style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(QSize(16, 16));
+    QCOMPARE(yes.devicePixelRatio(), qreal(Scale));
+    QCOMPARE(yes.width(), 32);
+    QVERIFY(SamePixels(yes.toImage(), style.toImage()));
 }
 
 KELTO_WINDOW_TEST_MAIN(ScalingTest)
