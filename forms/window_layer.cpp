@@ -25,6 +25,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <utility>
@@ -69,6 +70,13 @@ void KeepStylePictures()
                         + CacheKeyDigits(static_cast<quint32>(modified))
                         + CacheKeyDigits(static_cast<quint64>(info.size())) + CacheKeyDigits(quint32(0));
     QPixmapCache::insert(key, QPixmap::fromImage(GroupBoxPicture.Image()));
+}
+
+bool OtherWindowShown(const QWidget *window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [window](const QWidget *other) { return other != window && other->isVisible(); });
 }
 
 QPointer<QWidget> &MainWindowPointer()
@@ -248,7 +256,12 @@ void Show(QWidget *window)
         SetModalityBeforeShowing(window);
         KeyboardGoesTo(window);
         placement::ShowInPlace(window);
-        window->raise();
+        // Raised above the program's other windows; with none of them up
+        // (the splash, as the program starts) there is nothing to be
+        // above, and the raise would only make Qt measure the window's
+        // place and frame anew with the X server before it is first drawn.
+        if (OtherWindowShown(window))
+            window->raise();
         window->activateWindow();
     });
 }
