@@ -159,7 +159,11 @@ public:
 
     void add(xcb_connection_t *x, QWidget *window, std::function<bool()> look)
     {
-        extentsAtom_ = AtomOf(x, Atom::FrameExtents);
+        // A window without a caption has no frame to be told of; its watch
+        // interns no atoms (a wait on the X server) before it is drawn: the
+        // splash, the program's first window, is drawn without that wait.
+        if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+            extentsAtom_ = AtomOf(x, Atom::FrameExtents);
         const auto native = static_cast<xcb_window_t>(window->winId());
         watches_.insert(native, Watch{window, std::move(look)});
         QTimer::singleShot(2000, window, [this, native] { watches_.remove(native); });
