@@ -58,6 +58,7 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
     QFont font = window::SystemFont();
     font.setBold(true);
     window::SetUp(this, "Save_Form", QString::fromLatin1(ProgramTitle), SaveFormClientSize, font);
+    window::PrepareGlyphs();
 
     Label1 = new QLabel(QString::fromLatin1(SaveFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(SaveFormLabel.name));

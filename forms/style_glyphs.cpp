@@ -184,6 +184,8 @@ QIcon PictureGlyph(const QString &path)
     return QIcon(new IconPictures(std::move(pictures)));
 }
 
+void PrepareGlyphs() {}
+
 #else
 
 QIcon StandardGlyph(QStyle::StandardPixmap glyph, const QWidget *widget)
@@ -194,6 +196,11 @@ QIcon StandardGlyph(QStyle::StandardPixmap glyph, const QWidget *widget)
 QIcon PictureGlyph(const QString &path)
 {
     return QIcon(path);
+}
+
+void PrepareGlyphs()
+{
+    (void)QImageReader::supportedImageFormats();
 }
 
 #endif

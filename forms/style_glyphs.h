@@ -30,4 +30,10 @@ QIcon StandardGlyph(QStyle::StandardPixmap glyph, const QWidget *widget);
 // NAME@9x.png, the nearest above the screen's ratio first) where it has one.
 QIcon PictureGlyph(const QString &path);
 
+// Ahead of the Save dialog's first showing, what making its glyphs would
+// do there for the first time: where they are Qt's own icons (later Qts),
+// loading the image-format plugins, which Qt asks about every picture file
+// an icon is made of; nothing where they are read by Qt's PNG reader alone.
+void PrepareGlyphs();
+
 } // namespace kelto::window

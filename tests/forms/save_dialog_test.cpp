@@ -407,8 +407,8 @@ private slots:
         for (QWidget *window : {static_cast<QWidget *>(Main_Form), static_cast<QWidget *>(Options_Form),
                                 static_cast<QWidget *>(Info_Form)})
             QVERIFY(!window->grab().isNull());
-        QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded");
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded");
         // Nor do the Save dialog's glyphs, at any size and in any mode.
         const QIcon glyphs[] = {window::StandardGlyph(QStyle::SP_DialogYesButton, Save_Form),
                                 window::StandardGlyph(QStyle::SP_DialogNoButton, Save_Form),
@@ -420,10 +420,15 @@ private slots:
             }
         }
         QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded for a glyph");
-#endif
         // The check sees one once Qt loads them.
         QImageReader::supportedImageFormats();
         QVERIFY(ImageFormatPluginLoaded());
+#else
+        // There the Save dialog's glyphs are Qt's own icons, whose making
+        // loads the plugins: done as the dialog is made, not left to its
+        // first showing.
+        QVERIFY2(ImageFormatPluginLoaded(), "the image-format plugins are left to the Save dialog's first showing");
+#endif
         // The program's icon is its picture.
         const QImage icon(QStringLiteral(":/icon.png"));
         QCOMPARE(icon.size(), QSize(32, 32));
