@@ -426,20 +426,22 @@ std::optional<QMargins> FrameExtents(QWidget *window)
     const xcb_atom_t extents = AtomOf(x, Atom::FrameExtents);
     const auto native = static_cast<xcb_window_t>(window->winId());
     FrameWatcher &watcher = FrameWatcher::Instance();
-    const std::optional<std::vector<uint32_t>> &known = watcher.supported(x);
+    std::optional<std::vector<uint32_t>> supported = watcher.supported(x);
     // No manager that tells frames: nothing to ask the X server.
-    if (known && !Holds(*known, request))
+    if (supported && !Holds(*supported, request))
         return std::nullopt;
-    // Else what is not known yet asked at once, before any answer is
-    // waited for.
+    // Else what is not known yet asked with the frame, before either
+    // answer is waited for.
     xcb_get_property_cookie_t supportedAsked{};
-    if (!known)
+    if (!supported)
         supportedAsked = AskProperty(x, root, AtomOf(x, Atom::Supported), XCB_ATOM_ATOM);
     const xcb_get_property_cookie_t frameAsked = AskProperty(x, native, extents, XCB_ATOM_CARDINAL);
-    if (!known)
-        watcher.rememberSupported(x, PropertyItems(x, supportedAsked, XCB_ATOM_ATOM));
+    if (!supported) {
+        supported = PropertyItems(x, supportedAsked, XCB_ATOM_ATOM);
+        watcher.rememberSupported(x, *supported);
+    }
     std::vector<uint32_t> frame = PropertyItems(x, frameAsked, XCB_ATOM_CARDINAL);
-    if (!Holds(*watcher.supported(x), request))
+    if (!Holds(*supported, request))
         return std::nullopt;
 
     if (frame.size() != 4) {

@@ -43,6 +43,8 @@ QRect OuterFrameOf(QWidget *window);
 // window manager names no frame for it (or there is no window manager), so
 // that this showing moves nothing: a move at the showing itself makes Qt
 // measure the window's frame anew with the X server, three waits on it.
+// What the window manager supports is read then too, for that showing's
+// question about the frame (window_manager::LearnManagerSupport).
 void PlaceAhead(QWidget *window);
 
 // Shows the window. The first time, it is placed in the centre of its
