@@ -70,7 +70,7 @@ constexpr Rect At(int left, int top) { return {left, top, 0, 0}; }    // a label
 // Page after page, each page's controls in the order Tab visits them. On
 // Distro that is not top to bottom: "bbs theme" (Edit8) comes before "years
 // op" (Edit9); the edits' numbers do not follow their slots either.
-inline constexpr std::array<Control, 36> Controls{{
+inline constexpr auto Controls = std::to_array<Control>({
     {"Label1", Art, Kind::Label, "Text Based", detail::At(48, 24), 0, nullptr},
     {"CheckBox1", Art, Kind::CheckBox, nullptr, detail::Box(24, 40), 1, nullptr},
     {"CheckBox2", Art, Kind::CheckBox, nullptr, detail::Box(24, 56), 2, nullptr},
@@ -111,7 +111,7 @@ inline constexpr std::array<Control, 36> Controls{{
 
     {"Label11", Request, Kind::Label, "Enter info for requested pic...", detail::At(48, 40), 0, nullptr},
     {"Memo1", Request, Kind::Memo, nullptr, {16, 64, 249, 89}, 24, "Enter info for requested pic"},
-}};
+});
 
 // The control that writes slot i (1 to 24).
 constexpr const Control &SlotControl(int slot)

@@ -33,11 +33,11 @@ struct Button {
 
 // In tab order: Enter presses the one with the keyboard, "&Save" at first;
 // Escape presses "&Dont Save", which ends the program without saving.
-inline constexpr std::array<Button, 3> Buttons{{
+inline constexpr auto Buttons = std::to_array<Button>({
     {"BitBtn1", "&Save", {35, 40, 106, 33}, Glyph::Yes, ButtonRole::Default},
     {"BitBtn2", "&Dont Save", {155, 40, 105, 33}, Glyph::No, ButtonRole::Cancel},
     {"BitBtn3", "&Return to App", {79, 80, 137, 33}, Glyph::Abort, ButtonRole::Plain},
-}};
+});
 enum ButtonIndex { SaveButton, DontSaveButton, ReturnButton };
 
 } // namespace kelto::layout::save_form

@@ -42,7 +42,7 @@ struct Label {
 inline constexpr char PictureName[] = "Image1";
 inline constexpr Size PictureSource{300, 225}; // the background picture itself, 256 colours
 
-inline constexpr std::array<Label, 11> Labels{{
+inline constexpr auto Labels = std::to_array<Label>({
     {"Image1", "", {9, 10, 505, 401}, Align::Centre, Black, "Background picture: dark blue fading to purple"},
     {"Label1", "Two Letter Abv: ", {138, 32, 103, 16}, Align::Right, Aqua, nullptr},
     {"Label6", "Handle: ", {187, 56, 54, 16}, Align::Right, Aqua, nullptr},
@@ -54,7 +54,7 @@ inline constexpr std::array<Label, 11> Labels{{
     {"Label8", "Why r u special: ", {131, 200, 110, 16}, Align::Right, Aqua, nullptr},
     {"Label7", "<- please fill out all fields ->", {172, 296, 180, 16}, Align::Centre, Yellow, nullptr},
     {"Cancle", "Close Mivrel", {217, 392, 89, 16}, Align::Left, White, "Opens the Save dialog. Shortcut: Ctrl+Q"},
-}};
+});
 
 // Index of the clickable "Close Mivrel" label in Labels.
 inline constexpr std::size_t CancleLabel = 10;
@@ -72,7 +72,7 @@ struct Edit {
     const char *label;      // the name of the label beside it, which names it
 };
 
-inline constexpr std::array<Edit, 10> Edits{{
+inline constexpr auto Edits = std::to_array<Edit>({
     {"Edit0", {240, 32, 33, 24}, 0, 1, 2, true, false, "Two Letter Abv", "Label1"},
     {"Edit1", {240, 56, 225, 24}, 1, 2, 0, false, false, "Handle", "Label6"},
     {"Edit2", {240, 80, 225, 24}, 2, 3, 0, false, false, "Name", "Label2"},
@@ -83,7 +83,7 @@ inline constexpr std::array<Edit, 10> Edits{{
     {"Edit7", {240, 152, 113, 24}, 7, 8, 0, false, false, "Voice Phone", "Label5"},
     {"Edit8", {352, 152, 113, 24}, 9, 9, 0, false, false, "Data Phone", "Label5"},
     {"Edit9", {240, 176, 225, 24}, 10, 11, 0, false, true, "I-Net Address", "Label9"},
-}};
+});
 
 // The memo, several lines wrapped at its width: sheet entry 10, last in tab order.
 struct Memo {

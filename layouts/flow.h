@@ -16,7 +16,6 @@ inline constexpr char ProgramTitle[] = "Kelto Application Generator";
 // first is the main window, whose closing ends the program. They are
 // destroyed newest first.
 enum class Window { App_Form, Main_Form, Options_Form, Save_Form, Info_Form };
-inline constexpr std::size_t WindowCount = 5;
 
 struct WindowRow {
     Window window;
@@ -24,13 +23,14 @@ struct WindowRow {
     const char *className;
     const char *unit;
 };
-inline constexpr std::array<WindowRow, WindowCount> Windows{{
+inline constexpr auto Windows = std::to_array<WindowRow>({
     {Window::App_Form, "App_Form", "TApp_Form", "splash"},
     {Window::Main_Form, "Main_Form", "TMain_Form", "St_form"},
     {Window::Options_Form, "Options_Form", "TOptions_Form", "Options"},
     {Window::Save_Form, "Save_Form", "TSave_Form", "Save_for"},
     {Window::Info_Form, "Info_Form", "TInfo_Form", "Info_for"},
-}};
+});
+inline constexpr std::size_t WindowCount = Windows.size();
 
 enum class Event {
     SplashClicked,         // the splash picture
@@ -46,7 +46,8 @@ enum class Event {
 
 enum class Action {
     Show,     // visible, active and on top, without waiting for it; centred the first time
-    Close,    // hidden, everything in it kept; on App_Form: the program ends
+    Hide,     // hidden, everything in it kept
+    Close,    // as Hide; on App_Form: the program ends
     Disable,  // takes no mouse or keyboard input, stays visible, its controls not greyed
     Enable,   // takes input again
     Focus,    // active, with the keyboard in its last focused control (the first in tab order at first)
@@ -66,8 +67,8 @@ struct Transition {
     constexpr std::span<const Step> Steps() const { return {steps.data(), count}; }
 };
 
-inline constexpr std::array<Transition, 9> Transitions{{
-    {Event::SplashClicked, {{{Action::Show, Window::Main_Form}, {Action::Close, Window::App_Form}}}, 2},
+inline constexpr auto Transitions = std::to_array<Transition>({
+    {Event::SplashClicked, {{{Action::Show, Window::Main_Form}, {Action::Hide, Window::App_Form}}}, 2},
     {Event::OptionsRequested, {{{Action::Disable, Window::Main_Form}, {Action::Show, Window::Options_Form}}}, 2},
     {Event::OptionsConfirmed,
      {{{Action::Close, Window::Options_Form}, {Action::Enable, Window::Main_Form}, {Action::Focus, Window::Main_Form}}},
@@ -82,7 +83,7 @@ inline constexpr std::array<Transition, 9> Transitions{{
     {Event::NoticeAcknowledged,
      {{{Action::Close, Window::Info_Form}, {Action::Enable, Window::Main_Form}, {Action::Activate, Window::Main_Form}}},
      3},
-}};
+});
 
 // The steps of an event, in order.
 constexpr std::span<const Step> Steps(Event event)
