@@ -157,9 +157,10 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     Check(error);
     temporary.open = true;
     temporary.created = true;
-    // Held until the close, so that another run of the program never takes
-    // this file for one a killed save left. A file system without locks
-    // still saves: the file's age then guards it alone.
+    // Held until the file has its final name, so that another run of the
+    // program never takes it for one a killed save left, however long this
+    // save stalls on the way. A file system without locks still saves: the
+    // file's age then guards it alone.
     platform.Lock(temporary.file);
 
     std::size_t done = 0;
@@ -185,10 +186,14 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     const unsigned mode = replacesFile ? target.mode & 0777 : newFileMode;
     if (mode != PrivateMode)
         Check(platform.SetMode(temporary.file, mode));
-    temporary.open = false;
-    Check(platform.Close(temporary.file));
+    // Renamed while it is still open, and so still locked: the lock ends
+    // with the close.
     Check(platform.Rename(folder, temporary.name, fileName));
     temporary.created = false;
+    // The file is whole, on disk and in place: a close that fails now
+    // loses nothing.
+    temporary.open = false;
+    platform.Close(temporary.file);
 }
 
 // The rename is the commit: the new file is in place, whole, and the old

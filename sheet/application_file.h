@@ -115,9 +115,9 @@ void RemoveStaleTemporaryFiles(ProgramFolder &folder);
 
 // Writes the sheet's list as the file `name`, replacing a file of that name
 // whole or, on failure, leaving it exactly as it was: the records go to a new
-// file beside it, readable by the user alone and locked while it is written,
-// which is forced to disk, given its final bits, and then renamed over the
-// name. A folder, another non-regular file or a file the user may not write at
+// file beside it, readable by the user alone and locked until it has its
+// name, which is forced to disk, given its final bits, and then renamed over
+// the name while it is still open. A folder, another non-regular file or a file the user may not write at
 // that name is refused (code 5); a symbolic link there is replaced, never
 // written through. Throws IoError for any failure up to the rename, which is
 // the save's commit: a folder that cannot be synced after it is reported by

@@ -771,7 +771,8 @@ private slots:
                                              << "Too many open files" << Way::SaveClick;
         QTest::newRow("disk full") << "Write" << ENOSPC << "Disk full." << "No space left on device"
                                    << Way::SaveClick;
-        QTest::newRow("close fails") << "Close" << EIO << "I/O error 5." << "Input/output error" << Way::SaveClick;
+        QTest::newRow("rename fails") << "Rename" << EIO << "I/O error 5." << "Input/output error"
+                                      << Way::SaveClick;
     }
 
     void aFailedWrite_isReported_andARetryWritesTheWholeFile()

@@ -151,7 +151,7 @@ TEST_F(ApplicationFileTest, WritesFlushesAndOnlyThenRenamesIntoPlace)
     FaultyPlatform platform = Platform();
     ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
     EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Lock", "Write",
-                                       "Flush", "SetMode", "Close", "Rename", "FlushFolder", "ListFolder", "Close"}));
+                                       "Flush", "SetMode", "Rename", "Close", "FlushFolder", "ListFolder", "Close"}));
 }
 
 TEST_F(ApplicationFileTest, ShortWritesAreContinued)
@@ -490,7 +490,7 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
             ASSERT_FALSE(error) << error->message();
             EXPECT_TRUE(FileHolds(Target(), expected));
             const Names protocol{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Lock", "Write", "Flush",
-                                 "SetMode", "Close", "Rename", "FlushFolder", "ListFolder", "Inspect", "OpenToRead",
+                                 "SetMode", "Rename", "Close", "FlushFolder", "ListFolder", "Inspect", "OpenToRead",
                                  "InspectOpen", "Lock", "Read", "Remove", "Close", "Close"};
             EXPECT_EQ(failedCalls, protocol) << "every call of the save was failed once";
             return;
