@@ -63,7 +63,10 @@ enum class SaveResult { Incomplete, Saved };
 std::string ApplicationFileName(std::string_view executablePath, std::string_view abbreviation);
 
 // True when the abbreviation can stand in a file name: no path separator,
-// colon, control character, * ? " < > |, nor a byte of 128 or more.
+// colon, control character, * ? " < > |, nor a byte of 128 or more on POSIX
+// (on Windows such a byte is a letter of the name, as "\xC9" is "É", apart
+// from the five that stand for no character), nor on Windows a name that
+// the system keeps for a device, as "CON." or "lpt1.".
 bool AbbreviationAllowed(std::string_view abbreviation);
 
 // The bytes of the application file: one record per entry of the sheet's
