@@ -14,11 +14,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#ifndef _WIN32
 #include <stdlib.h>
-#include <sys/stat.h>
+#endif
 
 namespace kelto::test {
 
@@ -30,11 +33,25 @@ class TempFolder {
 public:
     TempFolder()
     {
+#ifdef _WIN32
+        // The user's folder for temporary files, and a name no other test has.
+        const fs::path base = fs::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const fs::path candidate = base / ("kelto-test-" + std::to_string(random()));
+            std::error_code error;
+            if (fs::create_directory(candidate, error))
+                path_ = candidate.string();
+        }
+        if (path_.empty())
+            throw std::runtime_error("cannot create a temporary folder in " + base.string());
+#else
         const char *base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelto-test-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder from " + pattern);
         path_ = pattern;
+#endif
     }
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
@@ -88,12 +105,15 @@ inline void WriteFile(const std::string &path, const std::string &bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+// The file's permission bits (of a link itself, not what it leads to), or
+// ~0 when there is none. On Windows they tell only whether it is read-only.
 inline unsigned ModeOf(const std::string &path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::exists(status))
         return ~0u;
-    return st.st_mode & 07777;
+    return static_cast<unsigned>(status.permissions()) & 07777;
 }
 
 // The file exists and holds exactly these bytes.
