@@ -16,10 +16,11 @@ MAKEFLAGS += --no-print-directory
 
 # The Debian packages, one list for each need; make run installs the first
 # alone, make test all three.
-# Building and running the program:
+# Building and running the program (libxkbcommon-dev because Qt's CMake
+# files look for the keyboard library and name it missing otherwise):
 RUN_PACKAGES  := cmake make g++ pkg-config \
                  qt6-base-dev qt6-wayland libx11-dev libxcb1-dev libfontconfig-dev \
-                 fonts-liberation2 fonts-dejavu-core
+                 libxkbcommon-dev fonts-liberation2 fonts-dejavu-core
 # What the tests add: the test framework, the X server and the two window
 # managers of the end-to-end tests (openbox, and mutter, which handles frames
 # otherwise), weston with XWayland (a Wayland desktop that hands the keyboard
@@ -31,8 +32,8 @@ TEST_PACKAGES := libgtest-dev \
                  openbox mutter weston xwayland \
                  at-spi2-core python3-pyatspi dbus \
                  desktop-file-utils appstream file
-# What the benchmarks add.
-BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind dbus
+# What the benchmarks add (their session bus is the tests' dbus).
+BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind
 # What make test-debian13 adds: the tool that makes the Debian 13 root.
 DEBIAN13_PACKAGES := debootstrap
 
