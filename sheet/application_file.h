@@ -40,6 +40,11 @@ public:
     // FromSystemError(EIO) keeps 5 as its code and reads "I/O error 5".
     static IoError FromSystemError(int systemError);
 
+    // The error for a system error number under the general message, the
+    // number its code, where mapping it would mislead: Unmapped(EINVAL)
+    // reads "I/O error 22".
+    static IoError Unmapped(int systemError);
+
 private:
     IoError(int code, const std::string &message, int systemError);
 
