@@ -143,8 +143,10 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     if (target.exists && !target.symlink) {
         if (target.folder)
             throw IoError::FromSystemError(EISDIR);
+        // Refused by the program itself, whatever the user's rights: the
+        // system would have let root replace it.
         if (!target.regular)
-            throw IoError::FromSystemError(EACCES);
+            throw IoError(AccessDenied, 0).Explain("it is not a plain file");
         Check(target.writeError);
     }
 
