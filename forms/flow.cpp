@@ -7,6 +7,7 @@
 #include "program_fonts.h"
 #include "St_form.h"
 #include "splash.h"
+#include "window_modality.h"
 #include "window_layer.h"
 #include "window_placement.h"
 
@@ -170,7 +171,7 @@ namespace {
 // modality: the dialog up comes to the front, and nothing else happens.
 bool DialogAlreadyUp()
 {
-    if (!window::IsDisabled(Main_Form))
+    if (!window::BlockedBehindDialogs(Main_Form))
         return false;
     if (QWidget *dialog = window::BlockingWindow(Main_Form)) {
         dialog->raise();
@@ -187,14 +188,14 @@ void OptionsRequested()
     TheWindows->MakeDialogs();
     if (DialogAlreadyUp())
         return;
-    window::Disable(Main_Form);
+    window::BlockBehindDialogs(Main_Form);
     window::Show(Options_Form);
 }
 
 void OptionsConfirmed()
 {
     window::Close(Options_Form);
-    window::Enable(Main_Form);
+    window::UnblockBehindDialogs(Main_Form);
     window::GiveFocus(Main_Form);
 }
 
@@ -203,7 +204,7 @@ void CloseRequested()
     TheWindows->MakeDialogs();
     if (DialogAlreadyUp())
         return;
-    window::Disable(Main_Form);
+    window::BlockBehindDialogs(Main_Form);
     window::Show(Save_Form);
 }
 
@@ -227,7 +228,7 @@ void LeaveWithoutSaving()
 void ReturnToForm()
 {
     window::Close(Save_Form);
-    window::Enable(Main_Form);
+    window::UnblockBehindDialogs(Main_Form);
     // The form is active again as the program's only usable window.
     window::GiveKeyboardBack(Main_Form);
 }
@@ -235,7 +236,7 @@ void ReturnToForm()
 void NoticeAcknowledged()
 {
     window::Close(Info_Form);
-    window::Enable(Main_Form);
+    window::UnblockBehindDialogs(Main_Form);
     window::GiveKeyboardBack(Main_Form);
 }
 

@@ -15,6 +15,8 @@
 #include "sheet.h"
 #include "splash.h"
 #include "style_glyphs.h"
+#include "window_modality.h"
+#include "error_report.h"
 #include "window_layer.h"
 
 #include <QDir>
@@ -285,7 +287,7 @@ private:
         if (!label)
             return false;
         Click(label);
-        return Save_Form->isVisible() && window::IsDisabled(mainForm()) && BecomesActive(Save_Form);
+        return Save_Form->isVisible() && window::BlockedBehindDialogs(mainForm()) && BecomesActive(Save_Form);
     }
 
     // The button that a way presses, if any.
@@ -375,7 +377,7 @@ private:
         QVERIFY(!Save_Form->isVisible());
         QVERIFY(!Info_Form->isVisible());
         QVERIFY(Main_Form->isVisible());
-        QVERIFY(!window::IsDisabled(mainForm()));
+        QVERIFY(!window::BlockedBehindDialogs(mainForm()));
     }
 
 private slots:
@@ -660,7 +662,7 @@ private slots:
         case Outcome::Notice:
             QVERIFY(!Save_Form->isVisible());
             QVERIFY(Info_Form->isVisible());
-            QVERIFY(window::IsDisabled(mainForm()));
+            QVERIFY(window::BlockedBehindDialogs(mainForm()));
             break;
         case Outcome::Form:
             verifyBackInForm();
@@ -714,7 +716,7 @@ private slots:
             verifyBackInForm();
         } else {
             QVERIFY(Info_Form->isVisible());
-            QVERIFY(window::IsDisabled(mainForm()));
+            QVERIFY(window::BlockedBehindDialogs(mainForm()));
         }
         QCOMPARE(program->files(), QStringList{});
     }
@@ -798,7 +800,7 @@ private slots:
         verifyOwnedBySaveDialog(box);
         QVERIFY(Save_Form->isVisible());
         QVERIFY(!Info_Form->isVisible());
-        QVERIFY(window::IsDisabled(mainForm()));
+        QVERIFY(window::BlockedBehindDialogs(mainForm()));
         QVERIFY(!program->files().contains("AB_KELTO.APP"));
 
         // While the report is up, the Save dialog takes no click.
@@ -854,7 +856,7 @@ private slots:
         QCOMPARE(program->files(), QStringList{});
         QCOMPARE(program->platform.CallsOf("CreateNew"), 0);
         QVERIFY(Save_Form->isVisible());
-        QVERIFY(window::IsDisabled(mainForm()));
+        QVERIFY(window::BlockedBehindDialogs(mainForm()));
 
         // Back to the form to mend the abbreviation, then the save goes through.
         Click(box->button(QMessageBox::Ok));
