@@ -143,8 +143,10 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     if (target.exists && !target.symlink) {
         if (target.folder)
             throw IoError::FromSystemError(EISDIR);
+        // Refused by the program itself, whatever the user's rights: the
+        // system would have let root replace it.
         if (!target.regular)
-            throw IoError::FromSystemError(EACCES);
+            throw IoError(AccessDenied, 0).Explain("it is not a plain file");
         Check(target.writeError);
     }
 
@@ -176,10 +178,12 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     }
 
     // A failed fsync is never tried again: the kernel may have dropped the
-    // data it could not write and answer the next one with success.
+    // data it could not write and answer the next one with success. A file
+    // system that cannot sync at all says EINVAL, which elsewhere means a
+    // name it refuses: here the name is not at fault.
     if (error = platform.Flush(temporary.file); error == EINVAL) {
-        throw IoError::FromSystemError(error).Explain(
-            "its file system cannot force a file to disk (" + Reason(error) + "), so it could not be saved safely");
+        throw IoError::Unmapped(error).Explain("its file system cannot force a file to disk (" + Reason(error) +
+                                               "), so it could not be saved safely");
     }
     Check(error);
     // The bits the file keeps, given only now that its content is on disk.
@@ -282,8 +286,13 @@ IoError IoError::FromSystemError(int systemError)
     default:
         // The system's own number, with the general message: EIO is 5 but
         // must not read as a refused right.
-        return IoError(systemError, GeneralMessage(systemError), systemError);
+        return Unmapped(systemError);
     }
+}
+
+IoError IoError::Unmapped(int systemError)
+{
+    return IoError(systemError, GeneralMessage(systemError), systemError);
 }
 
 std::string IoErrorMessage(int code)
