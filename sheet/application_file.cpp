@@ -1,5 +1,6 @@
 #include "application_file.h"
 
+#include "charset.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -321,7 +322,7 @@ std::string ApplicationFileName(std::string_view executablePath, std::string_vie
     while (end > 0 && executablePath[end - 1] != '/')
         --end;
     std::string name(executablePath.substr(0, end));
-    name += abbreviation;
+    name += Windows1252ToUtf8(abbreviation);
     name += ApplicationFileSuffix;
     return name;
 }
@@ -332,7 +333,7 @@ static std::string_view::const_iterator FirstRefused(std::string_view abbreviati
     constexpr std::string_view Refused = "/\\:*?\"<>|";
     return std::find_if(abbreviation.begin(), abbreviation.end(), [&](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || byte >= 127 || Refused.find(c) != std::string_view::npos;
+        return byte < 32 || byte == 127 || FromWindows1252(c) == 0 || Refused.find(c) != std::string_view::npos;
     });
 }
 
@@ -457,7 +458,7 @@ SaveResult SaveApplication(const Application &application, ProgramFolder &folder
     try {
         folder.Open();
         std::string name = folder.path();
-        name += abbreviation;
+        name += Windows1252ToUtf8(abbreviation);
         name += ApplicationFileSuffix;
         try {
             WriteInFolder(platform, folder.descriptor(), name.substr(folder.path().size()),

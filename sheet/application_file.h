@@ -65,10 +65,15 @@ enum class SaveResult { Incomplete, Saved };
 // The application file's name: the folder of the program's executable file
 // (up to and including its last "/"), the abbreviation, and "_KELTO.APP".
 // ApplicationFileName("/opt/kelto/kelto", "AB") is "/opt/kelto/AB_KELTO.APP".
+// The abbreviation's letters are Windows-1252, as the sheet holds them, and
+// the name is UTF-8, as the system takes it: "\xC9" (É) gives
+// "/opt/kelto/\xC3\x89_KELTO.APP".
 std::string ApplicationFileName(std::string_view executablePath, std::string_view abbreviation);
 
 // True when the abbreviation can stand in a file name: no path separator,
-// colon, control character, * ? " < > |, nor a byte of 128 or more.
+// colon, control character (DEL too), * ? " < > |, nor one of the bytes that
+// Windows-1252 leaves undefined. Its other letters, "É" and "€" among them,
+// stand in the name.
 bool AbbreviationAllowed(std::string_view abbreviation);
 
 // The bytes of the application file: one record per entry of the sheet's
