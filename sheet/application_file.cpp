@@ -1,5 +1,6 @@
 #include "application_file.h"
 
+#include "charset.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -143,8 +144,10 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     if (target.exists && !target.symlink) {
         if (target.folder)
             throw IoError::FromSystemError(system_error::IsFolder);
+        // Refused by the program itself, whatever the user's rights: the
+        // system would have let root replace it.
         if (!target.regular)
-            throw IoError::FromSystemError(system_error::NoRight);
+            throw IoError(AccessDenied, 0).Explain("it is not a plain file");
         Check(target.writeError);
     }
 
@@ -157,9 +160,10 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     Check(error);
     temporary.open = true;
     temporary.created = true;
-    // Held until the close, so that another run of the program never takes
-    // this file for one a killed save left. A file system without locks
-    // still saves: the file's age then guards it alone.
+    // Held until the file has its final name, so that another run of the
+    // program never takes it for one a killed save left, however long this
+    // save stalls on the way. A file system without locks still saves: the
+    // file's age then guards it alone.
     platform.Lock(temporary.file);
 
     std::size_t done = 0;
@@ -175,20 +179,26 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     }
 
     // A failed fsync is never tried again: the kernel may have dropped the
-    // data it could not write and answer the next one with success.
+    // data it could not write and answer the next one with success. A file
+    // system that cannot sync at all says so (EINVAL on Linux), which elsewhere means a
+    // name it refuses: here the name is not at fault.
     if (error = platform.Flush(temporary.file); error == system_error::CannotForce) {
-        throw IoError::FromSystemError(error).Explain(
-            "its file system cannot force a file to disk (" + Reason(error) + "), so it could not be saved safely");
+        throw IoError::Unmapped(error).Explain("its file system cannot force a file to disk (" + Reason(error) +
+                                               "), so it could not be saved safely");
     }
     Check(error);
     // The bits the file keeps, given only now that its content is on disk.
     const unsigned mode = replacesFile ? target.mode & 0777 : newFileMode;
     if (mode != PrivateMode)
         Check(platform.SetMode(temporary.file, mode));
-    temporary.open = false;
-    Check(platform.Close(temporary.file));
+    // Renamed while it is still open, and so still locked: the lock ends
+    // with the close.
     Check(platform.Rename(folder, temporary.name, fileName));
     temporary.created = false;
+    // The file is whole, on disk and in place: a close that fails now
+    // loses nothing.
+    temporary.open = false;
+    platform.Close(temporary.file);
 }
 
 // The rename is the commit: the new file is in place, whole, and the old
@@ -248,6 +258,11 @@ IoError IoError::FromSystemError(int systemError)
     // message: EIO is 5 but must not read as a refused right.
     if (const int code = NearestIoCode(systemError); code != 0)
         return IoError(code, systemError);
+    return Unmapped(systemError);
+}
+
+IoError IoError::Unmapped(int systemError)
+{
     return IoError(systemError, GeneralMessage(systemError), systemError);
 }
 
@@ -277,24 +292,9 @@ std::string ApplicationFileName(std::string_view executablePath, std::string_vie
     while (end > 0 && !IsPathSeparator(executablePath[end - 1]))
         --end;
     std::string name(executablePath.substr(0, end));
-    name += NameFromSheetText(abbreviation);
+    name += Windows1252ToUtf8(abbreviation);
     name += ApplicationFileSuffix;
     return name;
-}
-
-// Whether a file name may hold the byte of 128 or more, a character of the
-// sheet's set (Windows-1252). On Windows the name is that character ("\xC9"
-// is "É" there too), apart from the five bytes that set leaves without one.
-// On POSIX a name is bytes that other programs read as UTF-8, where such a
-// byte alone would be a different name or none.
-static bool NameHoldsEightBitByte(unsigned char byte)
-{
-#ifdef _WIN32
-    return byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D;
-#else
-    (void)byte;
-    return false;
-#endif
 }
 
 // The first character of the abbreviation that cannot stand in a file name.
@@ -303,8 +303,7 @@ static std::string_view::const_iterator FirstRefused(std::string_view abbreviati
     constexpr std::string_view Refused = "/\\:*?\"<>|";
     return std::find_if(abbreviation.begin(), abbreviation.end(), [&](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || byte == 127 || (byte >= 128 && !NameHoldsEightBitByte(byte)) ||
-               Refused.find(c) != std::string_view::npos;
+        return byte < 32 || byte == 127 || FromWindows1252(c) == 0 || Refused.find(c) != std::string_view::npos;
     });
 }
 
@@ -463,7 +462,7 @@ SaveResult SaveApplication(const Application &application, ProgramFolder &folder
     try {
         folder.Open();
         std::string name = folder.path();
-        name += NameFromSheetText(abbreviation);
+        name += Windows1252ToUtf8(abbreviation);
         name += ApplicationFileSuffix;
         try {
             WriteInFolder(platform, folder.descriptor(), name.substr(folder.path().size()),

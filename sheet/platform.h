@@ -17,7 +17,8 @@ namespace kelto {
 // The files are reached through their folder: the folder is opened once,
 // and every later call names a file in it by its name alone, so that a save
 // works wherever the file's own name is valid, however deep the folder, and
-// the folder cannot be swapped for another in the middle of a save.
+// the folder cannot be swapped for another in the middle of a save. Paths
+// and names are UTF-8.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -88,15 +89,10 @@ public:
 // The platform of the machine the program runs on.
 Platform &SystemPlatform();
 
-// The text of paths and names in the calls above: on POSIX the system's own
-// bytes; on Windows UTF-8, each call turning it into the system's UTF-16
-// and back, so that any folder the program is started from is reached and
-// named as it is.
-//
-// A name for those calls from a text of the sheet, in its 8-bit character
-// set (Windows-1252): the bytes themselves on POSIX; on Windows each byte is
-// the letter it stands for, so that "\xC9" gives a file name with "É".
-std::string NameFromSheetText(std::string_view text);
+// Paths and names in the calls above are UTF-8 on Windows, which each call
+// turns into the system's UTF-16 and back, so that any folder the program
+// is started from is reached and named as it is; on POSIX they are the
+// system's own bytes.
 
 // Whether the character ends the folder's part of a path: "/", and on
 // Windows "\" too.

@@ -273,11 +273,6 @@ int NearestIoCode(int systemError)
     }
 }
 
-std::string NameFromSheetText(std::string_view text)
-{
-    return std::string(text);
-}
-
 std::string SystemErrorText(int systemError)
 {
     return std::strerror(systemError);

@@ -3,9 +3,8 @@
 //
 // Text: the calls take and give paths and names in UTF-8 and hand them to
 // the system in UTF-16, so that every folder the program can be started
-// from is reached and named as it is; the sheet's own 8-bit text
-// (Windows-1252) reaches a name through NameFromSheetText, each byte the
-// letter it stands for. A path longer than the system's classic limit is
+// from is reached and named as it is; the save makes the abbreviation's
+// Windows-1252 letters UTF-8 ("\xC9" is "É" in the name). A path longer than the system's classic limit is
 // given to it with the "\\?\" prefix, which lifts that limit.
 //
 // Files and folders are told by small numbers, the places of their handles
@@ -532,19 +531,6 @@ std::string SystemErrorText(int systemError)
     if (words.empty())
         return "system error " + std::to_string(systemError);
     return Narrow(words);
-}
-
-std::string NameFromSheetText(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int n = ::MultiByteToWideChar(1252, 0, text.data(), size, nullptr, 0);
-    if (n <= 0)
-        return std::string(text);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(1252, 0, text.data(), size, wide.data(), n);
-    return Narrow(wide);
 }
 
 } // namespace kelto

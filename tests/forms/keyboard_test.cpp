@@ -4,6 +4,7 @@
 
 #include "program_fixture.h"
 #include "user_input.h"
+#include "window_modality.h"
 #include "window_layer.h"
 #include "window_test.h"
 
@@ -181,7 +182,7 @@ void KeyboardTest::closeKey()
     QTest::keyClick(control, Qt::Key_Q, Qt::ControlModifier);
 
     QCOMPARE(VisibleWindows(), (QStringList{"Main_Form", "Save_Form"}));
-    QVERIFY(kelto::window::IsDisabled(Main_Form));
+    QVERIFY(kelto::window::BlockedBehindDialogs(Main_Form));
     QVERIFY(BecomesActive(Save_Form));
     QCOMPARE(Focus(), static_cast<QWidget *>(Save_Form->BitBtn1));
     const QString text = qobject_cast<QLineEdit *>(control) ? qobject_cast<QLineEdit *>(control)->text()

@@ -201,7 +201,7 @@ TEST_F(ApplicationFileTest, WritesFlushesAndOnlyThenRenamesIntoPlace)
     FaultyPlatform platform = Platform();
     ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
     EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Lock", "Write",
-                                       "Flush", "SetMode", "Close", "Rename", "FlushFolder", "ListFolder", "Close"}));
+                                       "Flush", "SetMode", "Rename", "Close", "FlushFolder", "ListFolder", "Close"}));
 }
 
 TEST_F(ApplicationFileTest, ShortWritesAreContinued)
@@ -426,30 +426,24 @@ INSTANTIATE_TEST_SUITE_P(
                     AbbreviationCase{"Bar", "|A"}, AbbreviationCase{"Nul", std::string("A\0", 2)},
                     AbbreviationCase{"Byte1", "\x01"}, AbbreviationCase{"Byte31", "A\x1F"},
                     AbbreviationCase{"Tab", "\t"}, AbbreviationCase{"LineEnd", "\r\n"},
-                    AbbreviationCase{"Delete", "A\x7F"}),
+                    AbbreviationCase{"Delete", "A\x7F"},
+                    // The bytes that stand for no character in Windows-1252.
+                    AbbreviationCase{"Byte129", "\x81"}, AbbreviationCase{"Byte141", "A\x8D"},
+                    AbbreviationCase{"Byte143", "\x8F"}, AbbreviationCase{"Byte144", "\x90" "A"},
+                    AbbreviationCase{"Byte157", "A\x9D"}),
     [](const testing::TestParamInfo<AbbreviationCase> &info) { return std::string(info.param.name); });
 
 #ifdef _WIN32
-// Bytes that Windows-1252 leaves without a character, and the names that
-// Windows keeps for its devices, whatever follows them after a dot.
+// The names that Windows keeps for its devices, whatever follows them after
+// a dot.
 INSTANTIATE_TEST_SUITE_P(
     WindowsAbbreviations, RefusedAbbreviationTest,
-    testing::Values(AbbreviationCase{"Byte129", "\x81"}, AbbreviationCase{"Byte141", "A\x8D"},
-                    AbbreviationCase{"Byte143", "\x8F"}, AbbreviationCase{"Byte144", "\x90"},
-                    AbbreviationCase{"Byte157", "\x9D"}, AbbreviationCase{"Con", "CON."},
+    testing::Values(AbbreviationCase{"Con", "CON."},
                     AbbreviationCase{"NulLowerCase", "nul."}, AbbreviationCase{"Prn", "PRN.X"},
                     AbbreviationCase{"AuxSpaces", "AUX  ."}, AbbreviationCase{"Com1", "COM1."},
                     AbbreviationCase{"Com9", "Com9.a"}, AbbreviationCase{"ComSuperscript", "COM\xB9."},
                     AbbreviationCase{"Lpt1", "LPT1."}, AbbreviationCase{"Lpt9", "lpt9.."},
                     AbbreviationCase{"LptSuperscript", "LPT\xB3."}),
-    [](const testing::TestParamInfo<AbbreviationCase> &info) { return std::string(info.param.name); });
-#else
-// A byte of 128 or more would be another name, or none, to the programs
-// that read POSIX names as UTF-8.
-INSTANTIATE_TEST_SUITE_P(
-    PosixAbbreviations, RefusedAbbreviationTest,
-    testing::Values(AbbreviationCase{"Byte128", "\x80"}, AbbreviationCase{"Byte255", "A\xFF"},
-                    AbbreviationCase{"Utf8", "\xC3\x89"}),
     [](const testing::TestParamInfo<AbbreviationCase> &info) { return std::string(info.param.name); });
 #endif
 
@@ -458,15 +452,48 @@ TEST(AbbreviationTest, PlainCharactersAreAllowed)
     for (const char *abbreviation : {"AB", "A", "Z9", "a.", "..", ".", "-_", "A B", "~!", "()", "[]", "&%"})
         EXPECT_TRUE(AbbreviationAllowed(abbreviation)) << abbreviation;
 #ifdef _WIN32
-    // Letters of Windows-1252, and names near a device's that are none.
-    for (const char *abbreviation : {"\xC9", "\x80", "A\xFF", "\xC3\x89", "\xA0", "CON", "CO", "NUL", "CONX.",
-                                     "COM.", "COM0.", "COM10.", "LPT.", "AUXX.", "A.CON", " CON."})
+    // Names near a device's that are none.
+    for (const char *abbreviation : {"CON", "CO", "NUL", "CONX.", "COM.", "COM0.", "COM10.", "LPT.", "AUXX.", "A.CON",
+                                     " CON.", "COM\xB9"})
         EXPECT_TRUE(AbbreviationAllowed(abbreviation)) << test::Visible(abbreviation);
 #else
     // Windows' device names are plain names on POSIX.
     for (const char *abbreviation : {"CON.", "nul.", "LPT1."})
         EXPECT_TRUE(AbbreviationAllowed(abbreviation)) << abbreviation;
 #endif
+}
+
+// A letter of Windows-1252 beyond ASCII stands in the name, in UTF-8 as the
+// system takes names; the file's content keeps the sheet's own bytes.
+TEST_F(ApplicationFileTest, LettersOfTheCharacterSetNameTheFileInUtf8)
+{
+    struct Case {
+        std::string abbreviation; // as the sheet holds it
+        std::string name;         // the file's name, byte for byte
+    };
+    const std::vector<Case> cases{
+        {"\xC9", "\xC3\x89_KELTO.APP"},             // É
+        {"\xC9\xD6", "\xC3\x89\xC3\x96_KELTO.APP"}, // ÉÖ
+        {"\xD8\xC6", "\xC3\x98\xC3\x86_KELTO.APP"}, // ØÆ
+        {"A\xDF", "A\xC3\x9F_KELTO.APP"},            // Aß
+        {"\x8A\x9F", "\xC5\xA0\xC5\xB8_KELTO.APP"}, // ŠŸ
+        {"\x8C", "\xC5\x92_KELTO.APP"},              // Œ
+        {"\x80", "\xE2\x82\xAC_KELTO.APP"},          // €
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(test::Visible(c.abbreviation));
+        EXPECT_TRUE(AbbreviationAllowed(c.abbreviation));
+        EXPECT_EQ(ApplicationFileName("/opt/kelto/kelto", c.abbreviation), "/opt/kelto/" + c.name);
+        std::filesystem::remove_all(folder.path());
+        ASSERT_TRUE(std::filesystem::create_directory(folder.path()));
+        FaultyPlatform platform = Platform();
+        ASSERT_EQ(SaveApplication(CompleteApplication(c.abbreviation), platform), SaveResult::Saved);
+        EXPECT_EQ(folder.Names(), Names{c.name});
+        const std::optional<std::string> bytes = test::ReadFile(folder / c.name);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(bytes->starts_with("2 letter abv: " + c.abbreviation + "\r\nHandle: "))
+            << test::Visible(bytes->substr(0, 40));
+    }
 }
 
 // System errors as the user sees them, each from a write that fails.
@@ -640,7 +667,7 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
             ASSERT_FALSE(error) << error->message();
             EXPECT_TRUE(FileHolds(Target(), expected));
             const Names protocol{"ExecutablePath", "OpenFolder", "Inspect", "CreateNew", "Lock", "Write", "Flush",
-                                 "SetMode", "Close", "Rename", "FlushFolder", "ListFolder", "Inspect", "OpenToRead",
+                                 "SetMode", "Rename", "Close", "FlushFolder", "ListFolder", "Inspect", "OpenToRead",
                                  "InspectOpen", "Lock", "Read", "Remove", "Close", "Close"};
             EXPECT_EQ(failedCalls, protocol) << "every call of the save was failed once";
             return;

@@ -65,12 +65,15 @@ public:
     const std::string &path() const { return path_; }
     std::string operator/(const std::string &name) const { return path_ + "/" + name; }
 
-    // The names in the folder, sorted.
+    // The names in the folder, sorted, in UTF-8 on Windows as the program
+    // names its files.
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
+        for (const auto &entry : fs::directory_iterator(path_)) {
+            const std::u8string name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -89,9 +92,13 @@ private:
     std::string path_;
 };
 
+// A path as the program's platform writes it: on Windows UTF-8, which a
+// plain std::string would not be taken for.
+inline fs::path PathOf(const std::string &path) { return fs::path(std::u8string(path.begin(), path.end())); }
+
 inline std::optional<std::string> ReadFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -99,7 +106,7 @@ inline std::optional<std::string> ReadFile(const std::string &path)
 
 inline void WriteFile(const std::string &path, const std::string &bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.flush())
         throw std::runtime_error("cannot write " + path);

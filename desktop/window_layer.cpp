@@ -3,6 +3,7 @@
 #include "embedded_picture.h"
 #include "spare_descriptor.h"
 #include "window_manager_hints.h"
+#include "window_modality.h"
 #include "window_placement.h"
 
 #include <QAbstractButton>
@@ -142,7 +143,7 @@ public:
             return false;
         QWidget *closed = static_cast<QWidget *>(watched)->window();
         QWidget *now = KeyboardWindow();
-        if (closed != ClosedWindow() || closed->isVisible() || !now || now == closed || !now->isVisible() || IsDisabled(now))
+        if (closed != ClosedWindow() || closed->isVisible() || !now || now == closed || !now->isVisible() || BlockedBehindDialogs(now))
             return false;
         QWidget *receiver = now->focusWidget() ? now->focusWidget() : now;
         const auto *key = static_cast<const QKeyEvent *>(event);
@@ -279,7 +280,7 @@ void Close(QWidget *window)
 
 void GiveFocus(QWidget *window)
 {
-    if (!window->isVisible() || IsDisabled(window))
+    if (!window->isVisible() || BlockedBehindDialogs(window))
         throw FocusError();
     GiveKeyboardBack(window);
     if (QWidget *last = window->focusWidget()) {
