@@ -27,6 +27,7 @@
 #include "program.h"
 #include "sheet.h"
 #include "splash.h"
+#include "error_report.h"
 #include "window_layer.h"
 
 #include <QApplication>

@@ -28,6 +28,7 @@
 #include "flow.h"
 #include "platform.h"
 #include "sheet.h"
+#include "exception_net.h"
 #include "window_layer.h"
 
 #include <benchmark/benchmark.h>

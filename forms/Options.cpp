@@ -7,6 +7,7 @@
 #include "flow.h"
 #include "sheet.h"
 #include "storable_edit.h"
+#include "exception_net.h"
 #include "window_layer.h"
 
 #include <QCheckBox>

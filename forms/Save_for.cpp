@@ -4,6 +4,9 @@
 #include "flow.h"
 #include "spare_descriptor.h"
 #include "style_glyphs.h"
+#include "error_report.h"
+#include "exception_net.h"
+#include "program_title.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>

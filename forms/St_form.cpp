@@ -8,6 +8,7 @@
 #include "sheet.h"
 #include "splash.h"
 #include "storable_edit.h"
+#include "program_title.h"
 #include "window_layer.h"
 
 #include <QCloseEvent>

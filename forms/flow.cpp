@@ -7,6 +7,7 @@
 #include "program_fonts.h"
 #include "St_form.h"
 #include "splash.h"
+#include "window_modality.h"
 #include "window_layer.h"
 #include "window_placement.h"
 
@@ -170,7 +171,7 @@ namespace {
 // modality: the dialog up comes to the front, and nothing else happens.
 bool DialogAlreadyUp()
 {
-    if (!window::IsDisabled(Main_Form))
+    if (!window::BlockedBehindDialogs(Main_Form))
         return false;
     if (QWidget *dialog = window::BlockingWindow(Main_Form)) {
         dialog->raise();
@@ -179,32 +180,45 @@ bool DialogAlreadyUp()
     return true;
 }
 
+// Shows a dialog over the form, which takes no input while it is up. The
+// dialog is named by its program-wide pointer, read once the dialogs are
+// made: asked for before the form was first painted, they are made now.
+template <class Dialog>
+void ShowOverForm(Dialog *const &dialog)
+{
+    TheWindows->MakeDialogs();
+    if (DialogAlreadyUp())
+        return;
+    window::BlockBehindDialogs(Main_Form);
+    window::Show(dialog);
+}
+
+// Closes a dialog over the form, which is active again as the program's
+// only usable window.
+void BackToForm(QWidget *dialog)
+{
+    window::Close(dialog);
+    window::UnblockBehindDialogs(Main_Form);
+    window::GiveKeyboardBack(Main_Form);
+}
+
 } // namespace
 
 void OptionsRequested()
 {
-    // Asked for before the form was first painted, they are made now.
-    TheWindows->MakeDialogs();
-    if (DialogAlreadyUp())
-        return;
-    window::Disable(Main_Form);
-    window::Show(Options_Form);
+    ShowOverForm(Options_Form);
 }
 
 void OptionsConfirmed()
 {
     window::Close(Options_Form);
-    window::Enable(Main_Form);
+    window::UnblockBehindDialogs(Main_Form);
     window::GiveFocus(Main_Form);
 }
 
 void CloseRequested()
 {
-    TheWindows->MakeDialogs();
-    if (DialogAlreadyUp())
-        return;
-    window::Disable(Main_Form);
-    window::Show(Save_Form);
+    ShowOverForm(Save_Form);
 }
 
 void ApplicationSaved()
@@ -226,17 +240,12 @@ void LeaveWithoutSaving()
 
 void ReturnToForm()
 {
-    window::Close(Save_Form);
-    window::Enable(Main_Form);
-    // The form is active again as the program's only usable window.
-    window::GiveKeyboardBack(Main_Form);
+    BackToForm(Save_Form);
 }
 
 void NoticeAcknowledged()
 {
-    window::Close(Info_Form);
-    window::Enable(Main_Form);
-    window::GiveKeyboardBack(Main_Form);
+    BackToForm(Info_Form);
 }
 
 } // namespace kelto

@@ -5,6 +5,7 @@
 #include "spare_descriptor.h"
 #include "splash.h"
 #include "startup_checks.h"
+#include "exception_net.h"
 #include "window_layer.h"
 
 #include <QIcon>

@@ -4,16 +4,15 @@
 #include "accessible_window.h"
 #include "embedded_picture.h"
 #include "flow.h"
+#include "program_title.h"
 #include "window_layer.h"
+#include "window_manager_hints.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 namespace kelto {
 
@@ -50,8 +49,7 @@ void TApp_Form::setVisible(bool visible)
 // window would wait for that before it reaches the screen.
 void TApp_Form::ShowPicture()
 {
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
-        xcb_flush(x11->connection());
+    window_manager::SendRequests();
     Image1->show();
     Image1->setAccessibleName(QStringLiteral("Splash picture"));
     Image1->setAccessibleDescription(

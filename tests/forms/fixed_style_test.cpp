@@ -4,6 +4,7 @@
 // pixel for pixel, as the same window drawn with a Fusion of the test's own.
 
 #include "program_fixture.h"
+#include "error_report.h"
 #include "window_layer.h"
 #include "window_test.h"
 

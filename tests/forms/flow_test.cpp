@@ -5,6 +5,7 @@
 #include "embedded_picture.h"
 #include "program_fixture.h"
 #include "user_input.h"
+#include "window_modality.h"
 #include "window_layer.h"
 #include "window_test.h"
 
@@ -250,7 +251,7 @@ private slots:
                 return;
         }
         QCOMPARE(VisibleWindows(), visible);
-        QCOMPARE(!kelto::window::IsDisabled(Main_Form), formTakesInput);
+        QCOMPARE(!kelto::window::BlockedBehindDialogs(Main_Form), formTakesInput);
         QCOMPARE(Main_Form->windowHandle()->isModal(), false);
         for (QWidget *dialog : {static_cast<QWidget *>(Options_Form), static_cast<QWidget *>(Save_Form)}) {
             if (dialog->isVisible()) {
@@ -396,7 +397,7 @@ private slots:
                                                                           : static_cast<QWidget *>(Save_Form));
 
         QCOMPARE(VisibleWindows(), visible);
-        QVERIFY(kelto::window::IsDisabled(Main_Form));
+        QVERIFY(kelto::window::BlockedBehindDialogs(Main_Form));
         for (int entry = 1; entry <= kelto::ApplicantFieldCount; ++entry)
             QVERIFY(program_->application.Sheet(entry).Value.empty());
         QVERIFY(Main_Form->Edit0->text().isEmpty());
@@ -461,7 +462,7 @@ private slots:
         QTimer::singleShot(0, Main_Form, [] { CloseFromOutside(Main_Form); });
         QCOMPARE(RunEventLoopAWhile(), 99);
         QCOMPARE(VisibleWindows(), visible);
-        QVERIFY(kelto::window::IsDisabled(Main_Form));
+        QVERIFY(kelto::window::BlockedBehindDialogs(Main_Form));
         QTRY_COMPARE(QApplication::activeWindow(), kelto::test::WindowNamed(active));
         QCOMPARE(QDir(program_->folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         for (QLineEdit *edit : Main_Form->findChildren<QLineEdit *>())

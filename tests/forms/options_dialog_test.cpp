@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "sheet.h"
 #include "user_input.h"
+#include "window_modality.h"
 #include "window_layer.h"
 #include "window_test.h"
 
@@ -683,7 +684,7 @@ void TestOptionsDialog::reopening_keepsStatesPagePlaceAndFocusesOk()
     QTRY_COMPARE(Options_Form->pos(), moved);
     PressOk();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Main_Form));
-    QVERIFY(!window::IsDisabled(Main_Form));
+    QVERIFY(!window::BlockedBehindDialogs(Main_Form));
 
     OpenOptions();
     QCOMPARE(Options_Form->pos(), moved);
@@ -849,11 +850,11 @@ void TestOptionsDialog::closeCommand_commitsAndGivesFormBack()
     Options_Form->windowHandle()->close();
     QVERIFY(!Options_Form->isVisible());
     QCOMPARE(OptionEntries(*application_), QStringList{Entry("Poetry", " ")});
-    QVERIFY(!window::IsDisabled(Main_Form));
+    QVERIFY(!window::BlockedBehindDialogs(Main_Form));
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Main_Form));
 
     OpenOptions();
-    QVERIFY(window::IsDisabled(Main_Form));
+    QVERIFY(window::BlockedBehindDialogs(Main_Form));
     QVERIFY(Control<QCheckBox>("CheckBox9")->isChecked());
     Undo(ControlOfSlot(9));
     Options_Form->windowHandle()->close();

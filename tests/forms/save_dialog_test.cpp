@@ -15,6 +15,8 @@
 #include "sheet.h"
 #include "splash.h"
 #include "style_glyphs.h"
+#include "window_modality.h"
+#include "error_report.h"
 #include "window_layer.h"
 
 #include <QDir>
@@ -37,6 +39,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 using namespace kelto;
 
@@ -285,7 +289,7 @@ private:
         if (!label)
             return false;
         Click(label);
-        return Save_Form->isVisible() && window::IsDisabled(mainForm()) && BecomesActive(Save_Form);
+        return Save_Form->isVisible() && window::BlockedBehindDialogs(mainForm()) && BecomesActive(Save_Form);
     }
 
     // The button that a way presses, if any.
@@ -375,7 +379,7 @@ private:
         QVERIFY(!Save_Form->isVisible());
         QVERIFY(!Info_Form->isVisible());
         QVERIFY(Main_Form->isVisible());
-        QVERIFY(!window::IsDisabled(mainForm()));
+        QVERIFY(!window::BlockedBehindDialogs(mainForm()));
     }
 
 private slots:
@@ -660,7 +664,7 @@ private slots:
         case Outcome::Notice:
             QVERIFY(!Save_Form->isVisible());
             QVERIFY(Info_Form->isVisible());
-            QVERIFY(window::IsDisabled(mainForm()));
+            QVERIFY(window::BlockedBehindDialogs(mainForm()));
             break;
         case Outcome::Form:
             verifyBackInForm();
@@ -714,7 +718,7 @@ private slots:
             verifyBackInForm();
         } else {
             QVERIFY(Info_Form->isVisible());
-            QVERIFY(window::IsDisabled(mainForm()));
+            QVERIFY(window::BlockedBehindDialogs(mainForm()));
         }
         QCOMPARE(program->files(), QStringList{});
     }
@@ -769,7 +773,8 @@ private slots:
                                              << "Too many open files" << Way::SaveClick;
         QTest::newRow("disk full") << "Write" << ENOSPC << "Disk full." << "No space left on device"
                                    << Way::SaveClick;
-        QTest::newRow("close fails") << "Close" << EIO << "I/O error 5." << "Input/output error" << Way::SaveClick;
+        QTest::newRow("rename fails") << "Rename" << EIO << "I/O error 5." << "Input/output error"
+                                      << Way::SaveClick;
     }
 
     void aFailedWrite_isReported_andARetryWritesTheWholeFile()
@@ -797,7 +802,7 @@ private slots:
         verifyOwnedBySaveDialog(box);
         QVERIFY(Save_Form->isVisible());
         QVERIFY(!Info_Form->isVisible());
-        QVERIFY(window::IsDisabled(mainForm()));
+        QVERIFY(window::BlockedBehindDialogs(mainForm()));
         QVERIFY(!program->files().contains("AB_KELTO.APP"));
 
         // While the report is up, the Save dialog takes no click.
@@ -830,8 +835,7 @@ private slots:
         QTest::newRow("/") << "/" << "The abbreviation holds \"/\", which cannot be part of a file name";
         QTest::newRow("A:") << "A:" << "The abbreviation holds \":\", which cannot be part of a file name";
         QTest::newRow("A\"") << "A\"" << "The abbreviation holds '\"', which cannot be part of a file name";
-        QTest::newRow("A and an accented letter")
-            << QString::fromUtf8("A\u00c9") << "The abbreviation holds character 201, which cannot be part of a file name";
+        QTest::newRow("A|") << "A|" << "The abbreviation holds \"|\", which cannot be part of a file name";
     }
 
     void anAbbreviationThatIsNoFileName_isReported_andCreatesNothing()
@@ -853,7 +857,7 @@ private slots:
         QCOMPARE(program->files(), QStringList{});
         QCOMPARE(program->platform.CallsOf("CreateNew"), 0);
         QVERIFY(Save_Form->isVisible());
-        QVERIFY(window::IsDisabled(mainForm()));
+        QVERIFY(window::BlockedBehindDialogs(mainForm()));
 
         // Back to the form to mend the abbreviation, then the save goes through.
         Click(box->button(QMessageBox::Ok));
@@ -864,6 +868,24 @@ private slots:
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
         QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
+    }
+
+    // An accented letter, typed in lower case and shown in upper case, is
+    // part of the file's name, in UTF-8 on the disk; the file holds it in
+    // its own character set.
+    void anAbbreviationWithAnAccentedLetter_namesTheFileWithIt()
+    {
+        QVERIFY(typeFields(0, "\xe9"));
+        QCOMPARE(fieldText(1), QStringLiteral("\u00c9"));
+        QVERIFY(openSaveDialog());
+        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
+        QCOMPARE(ErrorReportCount(), 0);
+        const std::string name = program->folder.path().toStdString() + "/\xC3\x89_KELTO.APP";
+        QVERIFY2(::access(name.c_str(), F_OK) == 0, name.c_str());
+        QCOMPARE(program->files(), QStringList{QStringLiteral("\u00c9_KELTO.APP")});
+        QByteArray expected = ExpectedFile;
+        expected.replace("2 letter abv: AB\r\n", "2 letter abv: \xC9\r\n");
+        QCOMPARE(program->fileBytes(QStringLiteral("\u00c9_KELTO.APP")), expected);
     }
 
     // A folder name too long for the box, without a space or a slash where

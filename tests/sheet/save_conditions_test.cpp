@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -55,10 +57,10 @@ public:
 private:
     int Before(std::string_view call, const std::string *) override
     {
-        if (!temporary.empty() && (call == "Write" || call == "Flush" || call == "SetMode" || call == "Close"))
+        if (!temporary.empty() && (call == "Write" || call == "Flush" || call == "SetMode" || call == "Rename"))
             Look(call);
-        // The first close is the file's; what follows is no longer its.
-        if (call == "Close")
+        // After the rename the temporary name is no longer the file's.
+        if (call == "Rename")
             temporary.clear();
         return 0;
     }
@@ -93,7 +95,7 @@ private:
 
 // No one else may read the file while the user's data is in it and not yet
 // on disk; its final bits come after the sync: the old file's for a file
-// replaced, a plain create's for a new one.
+// replaced, a plain create's for a new one. It is locked up to its rename.
 TEST_F(SaveConditionsTest, TheFileIsTheUsersAloneAndLockedUntilItIsOnDisk)
 {
     for (const bool earlier : {true, false}) {
@@ -106,11 +108,11 @@ TEST_F(SaveConditionsTest, TheFileIsTheUsersAloneAndLockedUntilItIsOnDisk)
         WatchedPlatform platform(folder / "kelto");
         ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
         ASSERT_GE(platform.seen.size(), 4u);
-        // Write, Flush, SetMode, Close, in this order, each seen before it is made.
+        // Write, Flush, SetMode, Rename, in this order, each seen before it is made.
         EXPECT_EQ(platform.seen[0].call, "Write");
         EXPECT_EQ(platform.seen[platform.seen.size() - 3].call, "Flush");
         EXPECT_EQ(platform.seen[platform.seen.size() - 2].call, "SetMode");
-        EXPECT_EQ(platform.seen.back().call, "Close");
+        EXPECT_EQ(platform.seen.back().call, "Rename");
         for (std::size_t i = 0; i + 1 < platform.seen.size(); ++i) {
             EXPECT_EQ(platform.seen[i].mode, 0600u) << "at " << platform.seen[i].call;
             EXPECT_TRUE(platform.seen[i].locked) << "at " << platform.seen[i].call;
@@ -213,8 +215,9 @@ TEST_F(SaveConditionsTest, FailuresSayTheTrueReasonUnderTheirMessage)
         {"folder that cannot be opened", [](AnsweringPlatform &p) { p.FailFirst("OpenFolder", EMFILE); }, 4,
          "Too many open files",
          "Could not open the folder that holds the program, " + folder.path() + "/: Too many open files"},
-        {"file system that cannot sync a file", [](AnsweringPlatform &p) { p.FailFirst("Flush", EINVAL); }, 3,
-         "Invalid filename",
+        // The name is not at fault: the general message, with the number.
+        {"file system that cannot sync a file", [](AnsweringPlatform &p) { p.FailFirst("Flush", EINVAL); }, EINVAL,
+         "I/O error " + std::to_string(EINVAL),
          file + "its file system cannot force a file to disk (Invalid argument), so it could not be saved safely"},
         {"no memory while writing", [](AnsweringPlatform &p) { p.outOfMemoryAt = "Write"; }, ENOMEM,
          "I/O error " + std::to_string(ENOMEM), "Could not save in " + folder.path() + "/: Cannot allocate memory"},
@@ -238,6 +241,82 @@ TEST_F(SaveConditionsTest, FailuresSayTheTrueReasonUnderTheirMessage)
         }
         EXPECT_TRUE(FileHolds(Target(), "yesterday\r\n"));
         EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"}) << "no temporary file is left";
+    }
+}
+
+// A save that stalls after its last write (stopped, the machine suspended,
+// a network file system that hangs) for any time keeps its file: another
+// run of the program starting meanwhile sweeps the folder and leaves it.
+class StallingPlatform final : public test::ForwardingPlatform {
+public:
+    StallingPlatform(std::string executablePath, std::string otherRun, std::chrono::seconds stall)
+        : ForwardingPlatform(std::move(executablePath)), otherRun_(std::move(otherRun)), stall_(stall)
+    {
+    }
+
+    // The calls at which the file was there and the other run's sweep
+    // removed it.
+    std::vector<std::string> lost;
+    std::vector<std::string> stalledAt;
+
+    int CreateNew(int folder, const std::string &name, int &file) override
+    {
+        temporary_ = folder_ + name;
+        return ForwardingPlatform::CreateNew(folder, name, file);
+    }
+    int OpenFolder(const std::string &path, int &folder) override
+    {
+        folder_ = path;
+        return ForwardingPlatform::OpenFolder(path, folder);
+    }
+
+private:
+    int Before(std::string_view call, const std::string *) override
+    {
+        if (call == "Write")
+            written_ = true;
+        else if (written_ && !temporary_.empty() && std::filesystem::exists(temporary_))
+            Stall(call);
+        return 0;
+    }
+
+    void Stall(std::string_view call)
+    {
+        stalledAt.emplace_back(call);
+        timespec times[2] {};
+        times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - static_cast<time_t>(stall_.count());
+        ::utimensat(AT_FDCWD, temporary_.c_str(), times, 0);
+        test::ForwardingPlatform other(otherRun_);
+        ProgramFolder otherFolder(other);
+        otherFolder.Open();
+        RemoveStaleTemporaryFiles(otherFolder);
+        if (!std::filesystem::exists(temporary_))
+            lost.emplace_back(call);
+    }
+
+    std::string otherRun_;
+    std::chrono::seconds stall_;
+    std::string folder_;
+    std::string temporary_;
+    bool written_ = false;
+};
+
+TEST_F(SaveConditionsTest, AStalledSaveKeepsItsFileFromAnotherRunsSweep)
+{
+    using namespace std::chrono_literals;
+    for (const std::chrono::seconds stall : std::vector<std::chrono::seconds>{11min, 24h, 24h * 365}) {
+        SCOPED_TRACE("stalled " + std::to_string(stall.count()) + " s");
+        test::WriteFile(Target(), "yesterday\r\n");
+        StallingPlatform platform(folder / "kelto", folder / "kelto", stall);
+        try {
+            EXPECT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
+        } catch (const IoError &error) {
+            ADD_FAILURE() << "the save failed: " << error.message() << ", " << error.detail();
+        }
+        EXPECT_EQ(platform.stalledAt, (Names{"Flush", "SetMode", "Rename"}));
+        EXPECT_EQ(platform.lost, Names{}) << "the sweep removed the file of a save under way";
+        EXPECT_TRUE(FileHolds(Target(), CompleteApplicationBytes));
+        EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
     }
 }
 

@@ -4,6 +4,7 @@
 // that an error escaping a handler reaches the general error report as it
 // does in the program.
 
+#include "exception_net.h"
 #include "window_layer.h"
 
 #include <QTest>

@@ -1,15 +1,7 @@
 #pragma once
 
 // The few window operations the program is built on, on top of Qt: set up,
-// show, close, give the focus, and the fonts. What the windows use of the
-// rest of the layer comes with this header: disabling without greying
-// (window_modality.h), the general error report (error_report.h) and the net
-// under the event handlers (exception_net.h).
-
-#include "error_report.h"
-#include "exception_net.h"
-#include "program_title.h"
-#include "window_modality.h"
+// show, close, give the focus, and the fonts.
 
 #include <QFont>
 #include <QSize>

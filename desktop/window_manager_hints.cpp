@@ -551,4 +551,10 @@ void HoldKeysFor(QWidget *window)
     KeyHolder::Instance().hold(x, window);
 }
 
+void SendRequests()
+{
+    if (xcb_connection_t *x = X11())
+        xcb_flush(x);
+}
+
 } // namespace kelto::window_manager

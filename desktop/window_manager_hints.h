@@ -67,4 +67,8 @@ bool WatchFrame(QWidget *window, std::function<bool()> look);
 // the window manager gives the keyboard back at once.
 void HoldKeysFor(QWidget *window);
 
+// Sends the X server every request the program has made so far, without
+// waiting for an answer; on another platform nothing is done.
+void SendRequests();
+
 } // namespace kelto::window_manager

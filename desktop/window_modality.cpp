@@ -12,7 +12,7 @@ namespace kelto::window {
 
 namespace {
 
-constexpr char DisabledProperty[] = "keltoDisabled";
+constexpr char BlockedProperty[] = "keltoBlocked";
 constexpr char HandsBackProperty[] = "keltoHandsBack";
 
 // Without a window manager a click makes even a blocked window the active
@@ -35,23 +35,23 @@ public:
 
 } // namespace
 
-void Disable(QWidget *window)
+void BlockBehindDialogs(QWidget *window)
 {
-    window->setProperty(DisabledProperty, true);
+    window->setProperty(BlockedProperty, true);
     if (!window->property(HandsBackProperty).toBool()) {
         window->setProperty(HandsBackProperty, true);
         window->installEventFilter(new ActivationHandBack(window));
     }
 }
 
-void Enable(QWidget *window)
+void UnblockBehindDialogs(QWidget *window)
 {
-    window->setProperty(DisabledProperty, false);
+    window->setProperty(BlockedProperty, false);
 }
 
-bool IsDisabled(const QWidget *window)
+bool BlockedBehindDialogs(const QWidget *window)
 {
-    return window->property(DisabledProperty).toBool();
+    return window->property(BlockedProperty).toBool();
 }
 
 QWidget *BlockingWindow(const QWidget *window)
@@ -72,7 +72,7 @@ void SetModalityBeforeShowing(QWidget *window)
         return;
     // Qt blocks the owner's input without greying it and tells the window
     // manager, which keeps the window above its owner.
-    window->setWindowModality(IsDisabled(owner) ? Qt::WindowModal : Qt::NonModal);
+    window->setWindowModality(BlockedBehindDialogs(owner) ? Qt::WindowModal : Qt::NonModal);
     window_manager::KeepOutOfTaskList(window);
 }
 

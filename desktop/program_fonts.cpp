@@ -14,7 +14,7 @@ namespace kelto::program_fonts {
 namespace {
 
 // Where the faces lie, as found on the machine the program was built on
-// (forms/CMakeLists.txt).
+// (desktop/CMakeLists.txt).
 constexpr const char *FontFolders[] = {KELTO_LIBERATION_FOLDER, KELTO_DEJAVU_FOLDER};
 constexpr const char *Faces[] = {"Liberation Sans", "DejaVu Sans"};
 constexpr const char *FallbackFace = "DejaVu Sans";
