@@ -19,6 +19,7 @@ TInfo_Form::TInfo_Form(HWND owner)
                         SS_LEFT | SS_NOPREFIX, 0, layout_::Label1.place, Label1Id, &layout_::DialogFont);
     Button1 = AddControl(Handle(), L"Button", Wide(layout_::Button1.name), Wide(layout_::Button1.text),
                          BS_DEFPUSHBUTTON | WS_TABSTOP, 0, layout_::Button1.place, IDOK, &layout_::DialogFont);
+    defaultButton_ = IDOK;
 }
 
 void TInfo_Form::Open()
@@ -32,12 +33,9 @@ void TInfo_Form::Button1Click()
     Raise(layout::flow::Event::NoticeAcknowledged);
 }
 
-bool TInfo_Form::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT &result)
+bool TInfo_Form::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT &)
 {
     switch (message) {
-    case DM_GETDEFID:
-        result = MAKELRESULT(IDOK, DC_HASDEFID);
-        return true;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
             Button1Click();

@@ -42,6 +42,7 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, HWND owner)
                                  WS_TABSTOP | (row.role == layout::ButtonRole::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                                  0, row.place, IdOf(row.role, static_cast<int>(i)), &layout_::DialogFont);
     }
+    defaultButton_ = IDOK;
     MakeGlyphs();
     // The folder is opened now, so that a save later names its file there;
     // a folder that cannot be opened now is tried again at the save, and
@@ -80,7 +81,6 @@ void TSave_Form::Open()
 {
     Show();
     SetFocus(BitBtn1);
-    SendMessageW(Handle(), DM_SETDEFID, IDOK, 0);
 }
 
 void TSave_Form::BitBtn1Click()
@@ -111,12 +111,9 @@ void TSave_Form::BitBtn3Click()
     Raise(layout::flow::Event::ReturnToForm);
 }
 
-bool TSave_Form::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT &result)
+bool TSave_Form::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT &)
 {
     switch (message) {
-    case DM_GETDEFID:
-        result = MAKELRESULT(IDOK, DC_HASDEFID);
-        return true;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED)
             return false;

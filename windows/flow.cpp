@@ -175,17 +175,21 @@ bool Windows::Ended()
     return ended;
 }
 
+void HandleMessage(MSG &message)
+{
+    if (Main_Form && Main_Form->CloseKey(message))
+        return;
+    if (DialogKeys(message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 int RunEventLoop()
 {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (Main_Form && Main_Form->CloseKey(message))
-            continue;
-        if (DialogKeys(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        HandleMessage(message);
     return 0;
 }
 

@@ -54,6 +54,10 @@ private:
 // Takes the steps of the event, in order.
 void Raise(layout::flow::Event event);
 
+// Handles one message of the event loop: Ctrl+Q on the applicant form, the
+// dialogs' keys, or the message's own window.
+void HandleMessage(MSG &message);
+
 // Runs the event loop until the splash is closed; the exit code.
 int RunEventLoop();
 

@@ -292,6 +292,20 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     if (OnMessage(message, wParam, lParam, result))
         return result;
     switch (message) {
+    case DM_GETDEFID: {
+        // Enter presses the push button that has the keyboard, else the
+        // window's default button, if it has one.
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) {
+            const auto code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+                return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+        }
+        return defaultButton_ ? MAKELRESULT(defaultButton_, DC_HASDEFID) : 0;
+    }
+    case DM_SETDEFID:
+        defaultButton_ = static_cast<int>(wParam);
+        return TRUE;
     case WM_ACTIVATE:
         // The keyboard goes back to the control that had it when the window
         // was last active.

@@ -102,6 +102,8 @@ public:
 protected:
     // Whether Tab, Enter, Escape and the Alt shortcuts work as in a dialog.
     bool dialogKeys_ = true;
+    // The button Enter presses while no button has the keyboard; 0: none.
+    int defaultButton_ = 0;
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
