@@ -263,9 +263,9 @@ TEST_F(WindowsFileTest, TheFileIsRenamedIntoPlaceOpenOrClosed)
         bool locked;
         bool earlier;
     };
-    for (const Case c : {Case{"open and locked, over a file", true, true, true}, Case{"open, new", true, false, false},
-                         Case{"open and locked, new", true, true, false}, Case{"closed, over a file", false, true, true},
-                         Case{"closed, new", false, false, false}}) {
+    for (const Case c : {Case{"open and locked, over a file", true, true, true},
+                         Case{"open, new", true, false, false}, Case{"open and locked, new", true, true, false},
+                         Case{"closed, over a file", false, true, true}, Case{"closed, new", false, false, false}}) {
         SCOPED_TRACE(c.name);
         if (c.earlier)
             test::WriteFile(Target(), "yesterday\r\n");
