@@ -174,8 +174,10 @@ public:
             handle = ::CreateFileW(Long(full).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
                                    share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         }
+        // A folder that is not there is a path not found, whichever part
+        // of it is missing.
         if (handle == INVALID_HANDLE_VALUE)
-            return LastError();
+            return ::GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : LastError();
         BY_HANDLE_FILE_INFORMATION file {};
         if (!::GetFileInformationByHandle(handle, &file)) {
             const int error = LastError();

@@ -488,6 +488,33 @@ TEST_F(WindowsFileTest, TheSweepLeavesAFileAnotherSaveHolds)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"AB_KELTO.APP"});
 }
 
+// Where the program's folder is missing or is a file, or a folder has the
+// file's name, the save is refused with the nearest code and changes
+// nothing.
+TEST_F(WindowsFileTest, WhatStandsInThePlaceOfTheFolderOrTheFile)
+{
+    struct Case {
+        const char *name;
+        std::string executable;
+        int code;
+        std::string message;
+    };
+    ASSERT_TRUE(fs::create_directory(folder / "AB_KELTO.APP"));
+    test::WriteFile(folder / "plain", "a file\r\n");
+    for (const Case &c : {Case{"a missing folder", folder / "gone\\kelto.exe", 3, "Invalid filename"},
+                          Case{"a missing folder in a missing one", folder / "gone\\deeper\\kelto.exe", 3,
+                               "Invalid filename"},
+                          Case{"a file in place of the folder", folder / "plain\\kelto.exe", 3, "Invalid filename"},
+                          Case{"a folder of the file's name", folder / "kelto.exe", 5, "File access denied"}}) {
+        SCOPED_TRACE(c.name);
+        FaultyPlatform platform(c.executable);
+        EXPECT_TRUE(test::FailsWith([&] { SaveApplication(CompleteApplication(), platform); }, c.code, c.message));
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"AB_KELTO.APP", "plain"}));
+        EXPECT_TRUE(fs::is_directory(folder / "AB_KELTO.APP"));
+        EXPECT_TRUE(fs::is_empty(folder / "AB_KELTO.APP"));
+    }
+}
+
 TEST(WindowsPlatformTest, ExecutablePathNamesThisProgram)
 {
     std::string path;
