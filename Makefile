@@ -151,6 +151,7 @@ bench: build
 	./$(BUILD)/bench/sheet_bench || status=1; \
 	echo; bench/startup.sh $(BUILD) $(STARTUP_RUNS) || status=1; \
 	echo; ./$(BUILD)/bench/typing_bench || status=1; \
+	echo; { $(MAKE) windows >/dev/null && bench/windows_size.sh $(WINDOWS_BUILD); } || status=1; \
 	exit $$status
 
 # The program alone is built; it needs a graphical session (DISPLAY or
@@ -200,6 +201,8 @@ windows:
 	fi
 	@if [ -f $(WINDOWS_BUILD)/kelto.exe ]; then \
 	  echo "$(WINDOWS_BUILD)/kelto.exe: $$(stat -c %s $(WINDOWS_BUILD)/kelto.exe) bytes"; \
+	else \
+	  echo "The Windows build makes no kelto.exe yet: only the application data and file are built for Windows."; \
 	fi
 
 # Under Wine on this display (DISPLAY), as a user on Windows starts it: the

@@ -180,8 +180,8 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
 
     // A failed fsync is never tried again: the kernel may have dropped the
     // data it could not write and answer the next one with success. A file
-    // system that cannot sync at all says so (EINVAL on Linux), which elsewhere means a
-    // name it refuses: here the name is not at fault.
+    // system that cannot sync at all says so (EINVAL on Linux, which
+    // elsewhere means a name it refuses): here the name is not at fault.
     if (error = platform.Flush(temporary.file); error == system_error::CannotForce) {
         throw IoError::Unmapped(error).Explain("its file system cannot force a file to disk (" + Reason(error) +
                                                "), so it could not be saved safely");

@@ -4,8 +4,9 @@
 // Text: the calls take and give paths and names in UTF-8 and hand them to
 // the system in UTF-16, so that every folder the program can be started
 // from is reached and named as it is; the save makes the abbreviation's
-// Windows-1252 letters UTF-8 ("\xC9" is "É" in the name). A path longer than the system's classic limit is
-// given to it with the "\\?\" prefix, which lifts that limit.
+// Windows-1252 letters UTF-8 ("\xC9" is "É" in the name). A path longer
+// than the system's classic limit is given to it with the "\\?\" prefix,
+// which lifts that limit.
 //
 // Files and folders are told by small numbers, the places of their handles
 // in a table of this platform's own.
@@ -174,8 +175,10 @@ public:
             handle = ::CreateFileW(Long(full).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
                                    share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         }
+        // A folder that is not there is a path not found, whichever part
+        // of it is missing.
         if (handle == INVALID_HANDLE_VALUE)
-            return LastError();
+            return ::GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : LastError();
         BY_HANDLE_FILE_INFORMATION file {};
         if (!::GetFileInformationByHandle(handle, &file)) {
             const int error = LastError();
