@@ -200,6 +200,8 @@ windows:
 	fi
 	@if [ -f $(WINDOWS_BUILD)/kelto.exe ]; then \
 	  echo "$(WINDOWS_BUILD)/kelto.exe: $$(stat -c %s $(WINDOWS_BUILD)/kelto.exe) bytes"; \
+	else \
+	  echo "The Windows build makes no kelto.exe yet: only the application data and file are built for Windows."; \
 	fi
 
 # Under Wine on this display (DISPLAY), as a user on Windows starts it: the

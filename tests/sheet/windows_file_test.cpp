@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -512,6 +513,42 @@ TEST_F(WindowsFileTest, WhatStandsInThePlaceOfTheFolderOrTheFile)
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"AB_KELTO.APP", "plain"}));
         EXPECT_TRUE(fs::is_directory(folder / "AB_KELTO.APP"));
         EXPECT_TRUE(fs::is_empty(folder / "AB_KELTO.APP"));
+    }
+}
+
+// A save that finds no memory on the way is an I/O error with Windows'
+// number for it (8, ERROR_NOT_ENOUGH_MEMORY) and the system's words.
+TEST_F(WindowsFileTest, NoMemoryIsAnErrorWithWindowsNumber)
+{
+    class StarvedPlatform final : public FaultyPlatform {
+    public:
+        StarvedPlatform(std::string executable, std::string at) : FaultyPlatform(std::move(executable)), at_(at) {}
+
+    private:
+        int Before(std::string_view call, const std::string *path) override
+        {
+            if (call == at_)
+                throw std::bad_alloc();
+            return FaultyPlatform::Before(call, path);
+        }
+        std::string at_;
+    };
+    for (const char *at : {"CreateNew", "Write", "Rename"}) {
+        SCOPED_TRACE(at);
+        test::WriteFile(Target(), "yesterday\r\n");
+        StarvedPlatform platform(folder / "kelto.exe", at);
+        try {
+            SaveApplication(CompleteApplication(), platform);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const IoError &error) {
+            EXPECT_EQ(error.code(), 8);
+            EXPECT_EQ(error.message(), "I/O error 8");
+            const std::string start = "Could not save in " + folder.path() + "/: ";
+            EXPECT_EQ(error.detail().substr(0, start.size()), start);
+            EXPECT_GT(error.detail().size(), start.size()) << error.detail();
+        }
+        EXPECT_TRUE(FileHolds(Target(), "yesterday\r\n"));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"AB_KELTO.APP"});
     }
 }
 
