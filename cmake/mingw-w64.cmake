@@ -19,6 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The file a Windows user gets carries no debugging information (DWARF,
+# which Windows' own debuggers do not read), except in a Debug build.
+foreach(type RELEASE RELWITHDEBINFO MINSIZEREL)
+  set(CMAKE_EXE_LINKER_FLAGS_${type}_INIT "-s")
+endforeach()
 
 # ctest and the test discovery run the programs through Wine (wine64 where
 # Debian's wine package has not made the wine command), in a Wine prefix of

@@ -112,49 +112,6 @@ private:
     std::function<void()> show_;
 };
 
-// The window that the keyboard went to last: the one shown last, or the one
-// a closed window gave it back to.
-QPointer<QWidget> &KeyboardWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-// The window closed last, until it is shown again.
-QPointer<QWidget> &ClosedWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-// Keys typed just before a window closes can reach it after it has gone:
-// the window system sent them to it while it was still up. They are the
-// user's next keys for the window that has the keyboard now, and go there,
-// never to a control of the closed window (a space there would press its
-// button once more).
-class KeysOfClosedWindows : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        if (!watched->isWidgetType())
-            return false;
-        QWidget *closed = static_cast<QWidget *>(watched)->window();
-        QWidget *now = KeyboardWindow();
-        if (closed != ClosedWindow() || closed->isVisible() || !now || now == closed || !now->isVisible() || BlockedBehindDialogs(now))
-            return false;
-        QWidget *receiver = now->focusWidget() ? now->focusWidget() : now;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<quint16>(key->count()));
-        QCoreApplication::sendEvent(receiver, &copy);
-        return true;
-    }
-};
-
 // A button's shortcut (its underlined letter with Alt) clicks it at once.
 // Qt would show it pressed and click it a tenth of a second later, and the
 // keys typed in between would go to the window it closes: a space there
@@ -245,19 +202,50 @@ private:
     std::map<Key, Down> down_;
 };
 
-// Where the keyboard goes now; the first call puts the filters in place.
-void KeyboardGoesTo(QWidget *window)
+// No window of the program has a minimise box, yet a window manager may
+// minimise one all the same: openbox offers it on every dialog whatever the
+// window says of itself, and takes the form down with the dialog, which
+// leaves nothing on a screen without a task list to bring them back. A
+// window that is minimised so comes back at once, and the window the user
+// has to answer first (the dialog over the form) is made the active one.
+class NeverMinimised : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->isMinimized())
+            QTimer::singleShot(0, window, [window] { BringBack(window); });
+        return false;
+    }
+
+private:
+    static void BringBack(QWidget *window)
+    {
+        if (!window->isVisible() || !window->isMinimized())
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        QWidget *front = BlockingWindow(window);
+        if (!front)
+            front = window;
+        front->raise();
+        front->activateWindow();
+    }
+};
+
+// Puts the filters of the keys in place, once, before the first window that
+// takes keys is shown.
+void FilterKeys()
 {
     static bool filtering = [] {
-        qApp->installEventFilter(new KeysOfClosedWindows(qApp));
         qApp->installEventFilter(new ShortcutsClickAtOnce(qApp));
         qApp->installEventFilter(new RepeatsStayInTheirWindow(qApp));
         return true;
     }();
     (void)filtering;
-    KeyboardWindow() = window;
-    if (window == ClosedWindow())
-        ClosedWindow() = nullptr;
 }
 
 } // namespace
@@ -315,6 +303,11 @@ void UseFixedStyle()
 
 void SetUp(QWidget *window, const char *name, const QString &title, QSize size, const QFont &font)
 {
+    static const bool watching = [] {
+        qApp->installEventFilter(new NeverMinimised(qApp));
+        return true;
+    }();
+    (void)watching;
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowRole(window->objectName());
     window->setWindowTitle(title);
@@ -326,7 +319,7 @@ void Show(QWidget *window)
 {
     ShowOnceDrawable(window, QStringLiteral("the window %1 cannot be shown yet").arg(window->objectName()), [window] {
         SetModalityBeforeShowing(window);
-        KeyboardGoesTo(window);
+        FilterKeys();
         placement::ShowInPlace(window);
         // Raised above the program's other windows; with none of them up
         // (the splash, as the program starts) there is nothing to be
@@ -345,7 +338,6 @@ void Close(QWidget *window)
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
-    ClosedWindow() = window;
     window->hide();
 }
 
@@ -422,7 +414,7 @@ void DrawOffScreen(QWidget *window)
 
 void GiveKeyboardBack(QWidget *window)
 {
-    KeyboardGoesTo(window);
+    FilterKeys();
     window_manager::HoldKeysFor(window);
     window->raise();
     window->activateWindow();

@@ -4,8 +4,9 @@
 // Text: the calls take and give paths and names in UTF-8 and hand them to
 // the system in UTF-16, so that every folder the program can be started
 // from is reached and named as it is; the save makes the abbreviation's
-// Windows-1252 letters UTF-8 ("\xC9" is "É" in the name). A path longer than the system's classic limit is
-// given to it with the "\\?\" prefix, which lifts that limit.
+// Windows-1252 letters UTF-8 ("\xC9" is "É" in the name). A path longer
+// than the system's classic limit is given to it with the "\\?\" prefix,
+// which lifts that limit.
 //
 // Files and folders are told by small numbers, the places of their handles
 // in a table of this platform's own.
@@ -454,6 +455,11 @@ private:
             return ERROR_NO_UNICODE_TRANSLATION;
         if (wide.empty() || wide.find_first_of(L"\\/") != std::wstring::npos)
             return ERROR_INVALID_NAME;
+        // Windows' file systems hold names of up to 255 UTF-16 characters;
+        // said here, as not every system says it of a longer one (Wine
+        // answers "file not found").
+        if (wide.size() > 255)
+            return ERROR_FILENAME_EXCED_RANGE;
         std::lock_guard guard(mutex_);
         if (folder < 0 || static_cast<std::size_t>(folder) >= open_.size() || !open_[folder].folder)
             return ERROR_INVALID_HANDLE;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -263,9 +264,9 @@ TEST_F(WindowsFileTest, TheFileIsRenamedIntoPlaceOpenOrClosed)
         bool locked;
         bool earlier;
     };
-    for (const Case c : {Case{"open and locked, over a file", true, true, true}, Case{"open, new", true, false, false},
-                         Case{"open and locked, new", true, true, false}, Case{"closed, over a file", false, true, true},
-                         Case{"closed, new", false, false, false}}) {
+    for (const Case c : {Case{"open and locked, over a file", true, true, true},
+                         Case{"open, new", true, false, false}, Case{"open and locked, new", true, true, false},
+                         Case{"closed, over a file", false, true, true}, Case{"closed, new", false, false, false}}) {
         SCOPED_TRACE(c.name);
         if (c.earlier)
             test::WriteFile(Target(), "yesterday\r\n");
@@ -512,6 +513,56 @@ TEST_F(WindowsFileTest, WhatStandsInThePlaceOfTheFolderOrTheFile)
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"AB_KELTO.APP", "plain"}));
         EXPECT_TRUE(fs::is_directory(folder / "AB_KELTO.APP"));
         EXPECT_TRUE(fs::is_empty(folder / "AB_KELTO.APP"));
+    }
+}
+
+// A name longer than the 255 characters Windows gives a name in a folder
+// is an invalid file name, and leaves nothing behind.
+TEST_F(WindowsFileTest, NameTooLongForTheFolderIsAnInvalidFilename)
+{
+    const std::string abbreviation(246, 'A'); // with "_KELTO.APP", 256 characters
+    FaultyPlatform platform = Platform();
+    EXPECT_TRUE(test::FailsWith([&] { SaveApplication(CompleteApplication(abbreviation), platform); }, 3,
+                                "Invalid filename"));
+    EXPECT_TRUE(folder.Names().empty());
+    FaultyPlatform fits = Platform();
+    ASSERT_EQ(SaveApplication(CompleteApplication(abbreviation.substr(1)), fits), SaveResult::Saved);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{abbreviation.substr(1) + "_KELTO.APP"});
+}
+
+// A save that finds no memory on the way is an I/O error with Windows'
+// number for it (8, ERROR_NOT_ENOUGH_MEMORY) and the system's words.
+TEST_F(WindowsFileTest, NoMemoryIsAnErrorWithWindowsNumber)
+{
+    class StarvedPlatform final : public FaultyPlatform {
+    public:
+        StarvedPlatform(std::string executable, std::string at) : FaultyPlatform(std::move(executable)), at_(at) {}
+
+    private:
+        int Before(std::string_view call, const std::string *path) override
+        {
+            if (call == at_)
+                throw std::bad_alloc();
+            return FaultyPlatform::Before(call, path);
+        }
+        std::string at_;
+    };
+    for (const char *at : {"CreateNew", "Write", "Rename"}) {
+        SCOPED_TRACE(at);
+        test::WriteFile(Target(), "yesterday\r\n");
+        StarvedPlatform platform(folder / "kelto.exe", at);
+        try {
+            SaveApplication(CompleteApplication(), platform);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const IoError &error) {
+            EXPECT_EQ(error.code(), 8);
+            EXPECT_EQ(error.message(), "I/O error 8");
+            const std::string start = "Could not save in " + folder.path() + "/: ";
+            EXPECT_EQ(error.detail().substr(0, start.size()), start);
+            EXPECT_GT(error.detail().size(), start.size()) << error.detail();
+        }
+        EXPECT_TRUE(FileHolds(Target(), "yesterday\r\n"));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"AB_KELTO.APP"});
     }
 }
 
