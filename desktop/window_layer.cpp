@@ -203,6 +203,40 @@ private:
     std::map<Key, Down> down_;
 };
 
+// No window of the program has a minimise box, yet a window manager may
+// minimise one all the same: openbox offers it on every dialog whatever the
+// window says of itself, and takes the form down with the dialog, which
+// leaves nothing on a screen without a task list to bring them back. A
+// window that is minimised so comes back at once, and the window the user
+// has to answer first (the dialog over the form) is made the active one.
+class NeverMinimised : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->isMinimized())
+            QTimer::singleShot(0, window, [window] { BringBack(window); });
+        return false;
+    }
+
+private:
+    static void BringBack(QWidget *window)
+    {
+        if (!window->isVisible() || !window->isMinimized())
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        QWidget *front = BlockingWindow(window);
+        if (!front)
+            front = window;
+        front->raise();
+        front->activateWindow();
+    }
+};
+
 // Puts the filters of the keys in place, once, before the first window that
 // takes keys is shown.
 void FilterKeys()
@@ -321,6 +355,11 @@ void UseFixedStyle()
 
 void SetUp(QWidget *window, const char *name, const QString &title, QSize size, const QFont &font)
 {
+    static const bool watching = [] {
+        qApp->installEventFilter(new NeverMinimised(qApp));
+        return true;
+    }();
+    (void)watching;
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowRole(window->objectName());
     window->setWindowTitle(title);

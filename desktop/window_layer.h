@@ -31,7 +31,10 @@ QWidget *MainWindow();
 // name, which is also its role, so that tools driving the program from
 // outside tell its windows apart; the title; its fixed client size; and its
 // font. A window whose title is never shown (one without a caption bar)
-// takes the program's title, under which the window system lists it.
+// takes the program's title, under which the window system lists it. From
+// the first call on, no window of the program stays minimised: none has a
+// minimise box, and one that a window manager minimises all the same comes
+// back at once.
 void SetUp(QWidget *window, const char *name, const QString &title, QSize size, const QFont &font);
 
 // Makes the window visible, activates it and brings it to the top, without

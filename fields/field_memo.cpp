@@ -45,12 +45,32 @@ int NextLineStart(const QTextBlock &block, int i)
     return block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
 }
 
-// What assistive technology is told of a memo while some of its text is
-// dimmed.
-QString DimmedDescription()
+// The line, as the memo shows it, and the character in that line, both
+// counted from 1, at the position. A paragraph not laid out yet (the memo
+// not yet shown) counts as one line.
+std::pair<int, int> LineAndCharacter(const QTextDocument &document, int position)
 {
-    return QStringLiteral("The dimmed text will not be saved: the application keeps the first 255 characters"
-                          " of this field, each line end counting as two.");
+    const QTextBlock at = document.findBlock(position);
+    int line = 1;
+    for (QTextBlock block = document.begin(); block.isValid() && block != at; block = block.next())
+        line += std::max(1, block.layout()->lineCount());
+    const int inBlock = position - at.position();
+    const QTextLine shown = at.layout()->lineForTextPosition(inBlock);
+    if (!shown.isValid())
+        return {line, inBlock + 1};
+    return {line + shown.lineNumber(), inBlock - shown.textStart() + 1};
+}
+
+// What assistive technology is told of a memo while some of its text,
+// from the position on, is dimmed: where the dimmed text begins, and why.
+QString DimmedDescription(const QTextDocument &document, int position)
+{
+    const auto [line, character] = LineAndCharacter(document, position);
+    return QStringLiteral("From line %1, character %2 on, the text is dimmed and will not be saved: the"
+                          " application keeps the first 255 characters of this field, each line end counting"
+                          " as two.")
+        .arg(line)
+        .arg(character);
 }
 
 } // namespace
@@ -361,9 +381,10 @@ void FieldMemo::ShowCut()
         cut_ = QTextCursor(document());
         cut_.setPosition(from);
     }
-    const bool dimmed = from >= 0;
-    if (dimmed != !accessibleDescription().isEmpty())
-        setAccessibleDescription(dimmed ? DimmedDescription() : QString());
+    // Told anew only when it changes: each new description is spoken.
+    const QString description = from >= 0 ? DimmedDescription(*document(), from) : QString();
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }
 
 } // namespace kelto
