@@ -178,11 +178,12 @@ test-debian13:
 # built here with the mingw-w64 cross compiler (cmake/mingw-w64.cmake) and
 # run under Wine, in a Wine prefix of the build's own (build-windows/wine,
 # made once). make test-windows builds the tests of the application data
-# and file for Windows too and runs them under Wine; no display is needed.
+# and file and of the windows for Windows too and runs them under Wine, the
+# windows' on an X server of their own (xvfb-run).
 WINDOWS_BUILD    ?= build-windows
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 icoutils
 WINDOWS_TESTS    := OFF
-test-windows: WINDOWS_PACKAGES += googletest
+test-windows: WINDOWS_PACKAGES += googletest xvfb xauth xdotool
 test-windows: WINDOWS_TESTS := ON
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
