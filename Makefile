@@ -6,7 +6,7 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # make test ASAN=no runs the tests of build/ alone, not those of build-asan/;
-# CTEST_ARGS are handed to ctest there (for example -R flow_test).
+# CTEST_ARGS are handed to ctest in both (for example -R flow_test).
 ASAN     ?= yes
 CTEST_ARGS ?=
 
@@ -16,10 +16,11 @@ MAKEFLAGS += --no-print-directory
 
 # The Debian packages, one list for each need; make run installs the first
 # alone, make test all three.
-# Building and running the program:
+# Building and running the program (libxkbcommon-dev because Qt's CMake
+# files look for the keyboard library and name it missing otherwise):
 RUN_PACKAGES  := cmake make g++ pkg-config \
                  qt6-base-dev qt6-wayland libx11-dev libxcb1-dev libfontconfig-dev \
-                 fonts-liberation2 fonts-dejavu-core
+                 libxkbcommon-dev fonts-liberation2 fonts-dejavu-core
 # What the tests add: the test framework, the X server and the two window
 # managers of the end-to-end tests (openbox, and mutter, which handles frames
 # otherwise), weston with XWayland (a Wayland desktop that hands the keyboard
@@ -31,8 +32,8 @@ TEST_PACKAGES := libgtest-dev \
                  openbox mutter weston xwayland \
                  at-spi2-core python3-pyatspi dbus \
                  desktop-file-utils appstream file
-# What the benchmarks add.
-BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind dbus
+# What the benchmarks add (their session bus is the tests' dbus).
+BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind
 # What make test-debian13 adds: the tool that makes the Debian 13 root.
 DEBIAN13_PACKAGES := debootstrap
 
@@ -90,10 +91,23 @@ BUILD_ENV := $(if $(filter UTF-8,$(shell locale charmap 2>/dev/null)),,env LC_AL
 build: configure
 	$(BUILD_ENV) cmake --build $(BUILD) -j $(JOBS)
 
+# The tests of build/, then those of build-asan/; the last lines say how
+# each build fared, so that a failure in the second does not hide that the
+# first passed.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
-ifneq ($(ASAN),no)
-	$(MAKE) sanitize
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS) || \
+	  { echo "make test: the tests of $(BUILD)/ FAILED (their report is above)"; exit 1; }
+ifeq ($(ASAN),no)
+	@echo "make test: the tests of $(BUILD)/ passed"
+else
+	@status=0; $(MAKE) sanitize || status=1; \
+	echo "make test: the tests of $(BUILD)/ passed"; \
+	if [ $$status = 0 ]; then \
+	  echo "make test: the tests of $(ASAN_BUILD)/ (the sanitizer build) passed"; \
+	else \
+	  echo "make test: the sanitizer build in $(ASAN_BUILD)/ FAILED (its report is above)"; \
+	fi; \
+	exit $$status
 endif
 
 # Every test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -106,7 +120,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect
 sanitize: deps
 	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DKELTO_SANITIZE=ON -DKELTO_TESTS=ON
 	$(BUILD_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # Fuzzing with libFuzzer (clang, only here), in a folder of its own: each
 # target runs for FUZZ_SECONDS. The inputs it finds go to
@@ -151,12 +165,12 @@ install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # make test as a new user on Debian 13 does it, in a fresh minimal root of
-# that release (.ci/debian13, which says more), the plain build's tests,
-# with DEBIAN13_CTEST_ARGS handed to ctest there. Needs root.
+# that release (.ci/debian13, which says more): both builds' tests, with
+# DEBIAN13_CTEST_ARGS handed to ctest there. Needs root.
 DEBIAN13_CTEST_ARGS ?=
 test-debian13:
 	@$(MAKE) deps PACKAGES="$(DEBIAN13_PACKAGES)"
-	.ci/debian13 make test ASAN=no CTEST_ARGS="$(DEBIAN13_CTEST_ARGS)"
+	.ci/debian13 make test JOBS=$(JOBS) CTEST_ARGS="$(DEBIAN13_CTEST_ARGS)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

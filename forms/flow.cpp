@@ -180,16 +180,33 @@ bool DialogAlreadyUp()
     return true;
 }
 
-} // namespace
-
-void OptionsRequested()
+// Shows a dialog over the form, which takes no input while it is up. The
+// dialog is named by its program-wide pointer, read once the dialogs are
+// made: asked for before the form was first painted, they are made now.
+template <class Dialog>
+void ShowOverForm(Dialog *const &dialog)
 {
-    // Asked for before the form was first painted, they are made now.
     TheWindows->MakeDialogs();
     if (DialogAlreadyUp())
         return;
     window::BlockBehindDialogs(Main_Form);
-    window::Show(Options_Form);
+    window::Show(dialog);
+}
+
+// Closes a dialog over the form, which is active again as the program's
+// only usable window.
+void BackToForm(QWidget *dialog)
+{
+    window::Close(dialog);
+    window::UnblockBehindDialogs(Main_Form);
+    window::GiveKeyboardBack(Main_Form);
+}
+
+} // namespace
+
+void OptionsRequested()
+{
+    ShowOverForm(Options_Form);
 }
 
 void OptionsConfirmed()
@@ -201,11 +218,7 @@ void OptionsConfirmed()
 
 void CloseRequested()
 {
-    TheWindows->MakeDialogs();
-    if (DialogAlreadyUp())
-        return;
-    window::BlockBehindDialogs(Main_Form);
-    window::Show(Save_Form);
+    ShowOverForm(Save_Form);
 }
 
 void ApplicationSaved()
@@ -227,17 +240,12 @@ void LeaveWithoutSaving()
 
 void ReturnToForm()
 {
-    window::Close(Save_Form);
-    window::UnblockBehindDialogs(Main_Form);
-    // The form is active again as the program's only usable window.
-    window::GiveKeyboardBack(Main_Form);
+    BackToForm(Save_Form);
 }
 
 void NoticeAcknowledged()
 {
-    window::Close(Info_Form);
-    window::UnblockBehindDialogs(Main_Form);
-    window::GiveKeyboardBack(Main_Form);
+    BackToForm(Info_Form);
 }
 
 } // namespace kelto

@@ -1,19 +1,22 @@
 // Fuzz target: the abbreviation check and the file's name. The input is a
 // length byte, an abbreviation of that many bytes, and a path for the
 // program. What must hold, whatever the bytes:
-// - the name is the program's folder, the abbreviation and "_KELTO.APP";
+// - the name is the program's folder, the abbreviation (its Windows-1252
+//   letters in UTF-8) and "_KELTO.APP";
 // - an abbreviation that the save accepts gives, in a real folder, one file
 //   directly in the program's folder, named the abbreviation followed by
 //   "_KELTO.APP", and nothing else in that folder or beside it;
 // - one that it refuses makes no call to the system and answers code 3,
 //   "Invalid filename";
 // - every byte that cannot stand in a file name (/ \ : NUL and the other
-//   control bytes, * ? " < > |, and every byte of 128 or more) makes the
-//   abbreviation refused, at its start, in its middle or at its end.
+//   control bytes, DEL, * ? " < > |, and the five bytes that Windows-1252
+//   leaves undefined) makes the abbreviation refused, at its start, in its
+//   middle or at its end.
 
 #include "fuzz_support.h"
 
 #include "application_file.h"
+#include "charset.h"
 #include "forwarding_platform.h"
 #include "platform.h"
 #include "sheet.h"
@@ -39,7 +42,7 @@ const std::vector<char> &RefusedBytes()
         std::vector<char> all;
         for (int byte = 0; byte < 32; ++byte)
             all.push_back(static_cast<char>(byte));
-        for (int byte = 127; byte < 256; ++byte)
+        for (const int byte : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D})
             all.push_back(static_cast<char>(byte));
         for (const char c : std::string_view("/\\:*?\"<>|"))
             all.push_back(c);
@@ -106,7 +109,7 @@ KELTO_FUZZ_CHECK void CheckAccepted(const std::string &abbreviation)
     folders.Empty();
     FolderPlatform platform(folders.folder + "/kelto");
     const Application application = Filled(abbreviation);
-    const std::string name = abbreviation + std::string(Suffix);
+    const std::string name = Windows1252ToUtf8(abbreviation) + std::string(Suffix);
     const bool fits = name.size() <= NameMax;
     try {
         FUZZ_REQUIRE(SaveApplication(application, platform) == SaveResult::Saved,
@@ -150,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t slash = executablePath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
     const std::string name = ApplicationFileName(executablePath, abbreviation);
-    FUZZ_REQUIRE(name == folder + abbreviation + std::string(Suffix), "the name is \"" + Visible(name) + "\"");
+    FUZZ_REQUIRE(name == folder + Windows1252ToUtf8(abbreviation) + std::string(Suffix),
+                 "the name is \"" + Visible(name) + "\"");
 
     // Letters, digits, spaces, dots, dashes and underscores always stand in
     // a name.

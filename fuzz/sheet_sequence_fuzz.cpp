@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 
 #include "application_file.h"
+#include "charset.h"
 #include "forwarding_platform.h"
 #include "platform.h"
 #include "sheet.h"
@@ -181,7 +182,7 @@ void Save(Application &application, Model &model, FolderPlatform &platform)
         expected = Incomplete;
     else if (!AbbreviationAllowed(abbreviation))
         expected = Refused;
-    else if (abbreviation.size() + Suffix.size() > 255)
+    else if (Windows1252ToUtf8(abbreviation).size() + Suffix.size() > 255)
         expected = TooLong;
 
     try {
@@ -190,7 +191,7 @@ void Save(Application &application, Model &model, FolderPlatform &platform)
             FUZZ_REQUIRE(expected == Incomplete, "a complete sheet was answered Incomplete");
         } else {
             FUZZ_REQUIRE(expected == Saved, "saved where the save should have been stopped");
-            model.files[abbreviation + std::string(Suffix)] = model.Content();
+            model.files[Windows1252ToUtf8(abbreviation) + std::string(Suffix)] = model.Content();
         }
     } catch (const IoError &error) {
         FUZZ_REQUIRE(expected == Refused || expected == TooLong,

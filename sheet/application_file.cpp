@@ -1,5 +1,6 @@
 #include "application_file.h"
 
+#include "charset.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -143,8 +144,10 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     if (target.exists && !target.symlink) {
         if (target.folder)
             throw IoError::FromSystemError(EISDIR);
+        // Refused by the program itself, whatever the user's rights: the
+        // system would have let root replace it.
         if (!target.regular)
-            throw IoError::FromSystemError(EACCES);
+            throw IoError(AccessDenied, 0).Explain("it is not a plain file");
         Check(target.writeError);
     }
 
@@ -176,10 +179,12 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     }
 
     // A failed fsync is never tried again: the kernel may have dropped the
-    // data it could not write and answer the next one with success.
+    // data it could not write and answer the next one with success. A file
+    // system that cannot sync at all says EINVAL, which elsewhere means a
+    // name it refuses: here the name is not at fault.
     if (error = platform.Flush(temporary.file); error == EINVAL) {
-        throw IoError::FromSystemError(error).Explain(
-            "its file system cannot force a file to disk (" + Reason(error) + "), so it could not be saved safely");
+        throw IoError::Unmapped(error).Explain("its file system cannot force a file to disk (" + Reason(error) +
+                                               "), so it could not be saved safely");
     }
     Check(error);
     // The bits the file keeps, given only now that its content is on disk.
@@ -282,8 +287,13 @@ IoError IoError::FromSystemError(int systemError)
     default:
         // The system's own number, with the general message: EIO is 5 but
         // must not read as a refused right.
-        return IoError(systemError, GeneralMessage(systemError), systemError);
+        return Unmapped(systemError);
     }
+}
+
+IoError IoError::Unmapped(int systemError)
+{
+    return IoError(systemError, GeneralMessage(systemError), systemError);
 }
 
 std::string IoErrorMessage(int code)
@@ -312,7 +322,7 @@ std::string ApplicationFileName(std::string_view executablePath, std::string_vie
     while (end > 0 && executablePath[end - 1] != '/')
         --end;
     std::string name(executablePath.substr(0, end));
-    name += abbreviation;
+    name += Windows1252ToUtf8(abbreviation);
     name += ApplicationFileSuffix;
     return name;
 }
@@ -323,7 +333,7 @@ static std::string_view::const_iterator FirstRefused(std::string_view abbreviati
     constexpr std::string_view Refused = "/\\:*?\"<>|";
     return std::find_if(abbreviation.begin(), abbreviation.end(), [&](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || byte >= 127 || Refused.find(c) != std::string_view::npos;
+        return byte < 32 || byte == 127 || FromWindows1252(c) == 0 || Refused.find(c) != std::string_view::npos;
     });
 }
 
@@ -448,7 +458,7 @@ SaveResult SaveApplication(const Application &application, ProgramFolder &folder
     try {
         folder.Open();
         std::string name = folder.path();
-        name += abbreviation;
+        name += Windows1252ToUtf8(abbreviation);
         name += ApplicationFileSuffix;
         try {
             WriteInFolder(platform, folder.descriptor(), name.substr(folder.path().size()),

@@ -40,6 +40,11 @@ public:
     // FromSystemError(EIO) keeps 5 as its code and reads "I/O error 5".
     static IoError FromSystemError(int systemError);
 
+    // The error for a system error number under the general message, the
+    // number its code, where mapping it would mislead: Unmapped(EINVAL)
+    // reads "I/O error 22".
+    static IoError Unmapped(int systemError);
+
 private:
     IoError(int code, const std::string &message, int systemError);
 
@@ -60,10 +65,15 @@ enum class SaveResult { Incomplete, Saved };
 // The application file's name: the folder of the program's executable file
 // (up to and including its last "/"), the abbreviation, and "_KELTO.APP".
 // ApplicationFileName("/opt/kelto/kelto", "AB") is "/opt/kelto/AB_KELTO.APP".
+// The abbreviation's letters are Windows-1252, as the sheet holds them, and
+// the name is UTF-8, as the system takes it: "\xC9" (É) gives
+// "/opt/kelto/\xC3\x89_KELTO.APP".
 std::string ApplicationFileName(std::string_view executablePath, std::string_view abbreviation);
 
 // True when the abbreviation can stand in a file name: no path separator,
-// colon, control character, * ? " < > |, nor a byte of 128 or more.
+// colon, control character (DEL too), * ? " < > |, nor one of the bytes that
+// Windows-1252 leaves undefined. Its other letters, "É" and "€" among them,
+// stand in the name.
 bool AbbreviationAllowed(std::string_view abbreviation);
 
 // The bytes of the application file: one record per entry of the sheet's
@@ -117,12 +127,13 @@ void RemoveStaleTemporaryFiles(ProgramFolder &folder);
 // whole or, on failure, leaving it exactly as it was: the records go to a new
 // file beside it, readable by the user alone and locked until it has its
 // name, which is forced to disk, given its final bits, and then renamed over
-// the name while it is still open. A folder, another non-regular file or a file the user may not write at
-// that name is refused (code 5); a symbolic link there is replaced, never
-// written through. Throws IoError for any failure up to the rename, which is
-// the save's commit: a folder that cannot be synced after it is reported by
-// one line on standard error, and the save has still succeeded. The file's
-// folder is opened for this one write.
+// the name while it is still open. A folder, a file the user may not write,
+// or another file that is not a plain one (a pipe, a socket, a device, whose
+// detail() says so) at that name is refused (code 5); a symbolic link there
+// is replaced, never written through. Throws IoError for any failure up to
+// the rename, which is the save's commit: a folder that cannot be synced
+// after it is reported by one line on standard error, and the save has still
+// succeeded. The file's folder is opened for this one write.
 void WriteApplicationFile(const std::string &name, const Application &application, Platform &platform);
 
 // Saves a complete application in the program's folder, opening it first if

@@ -34,7 +34,40 @@ char ToByte(char16_t c)
     return Unknown;
 }
 
+void AppendUtf8(std::string &text, char16_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
+
+char16_t FromWindows1252(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    if (b >= 0x80 && b < 0xA0)
+        return HighCharacters[b - 0x80];
+    return b;
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const char16_t c = FromWindows1252(byte);
+        AppendUtf8(text, c == 0 && byte != '\0' ? u'\uFFFD' : c);
+    }
+    return text;
+}
 
 bool InWindows1252(char16_t c)
 {

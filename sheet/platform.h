@@ -15,7 +15,8 @@ namespace kelto {
 // The files are reached through their folder: the folder is opened once,
 // and every later call names a file in it by its name alone, so that a save
 // works wherever the file's own name is valid, however deep the folder, and
-// the folder cannot be swapped for another in the middle of a save.
+// the folder cannot be swapped for another in the middle of a save. Paths
+// and names are UTF-8.
 class Platform {
 public:
     virtual ~Platform() = default;

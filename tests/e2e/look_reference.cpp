@@ -18,6 +18,11 @@
 // The description has one control a line, numbers in pixels of the window,
 // texts last ("|" stands for a line break):
 //   window W H FONT_PIXELS BOLD
+//   fields BACKGROUND TEXT BORDER            the colours (#rrggbb) of the
+//                                            field and memo lines below: a
+//                                            flat border one pixel wide, a
+//                                            selection in the two colours
+//                                            swapped
 //   picture X Y W H FILE
 //   label X Y W H COLOUR ALIGN TEXT          COLOUR #rrggbb or "-" for the
 //                                            style's; ALIGN left, left-top,
@@ -40,6 +45,17 @@
 //   tabs X Y W H FONT_PIXELS FOCUS TEXT|TEXT|...   the Options dialog's tab
 //                                            strip along the bottom, the
 //                                            first tab current
+//   tab-shape EDGE CURRENT OTHER DROP INSET  how the tabs below are drawn:
+//                                            each tab as wide as Qt lays it
+//                                            out, edged one pixel wide in
+//                                            EDGE, filled with CURRENT (the
+//                                            current tab, open at the top)
+//                                            or OTHER (closed at the top,
+//                                            DROP pixels shorter), the focus
+//                                            frame INSET pixels inside the
+//                                            current tab; colours #rrggbb or
+//                                            a role of the style's palette:
+//                                            dark, window, button
 //   mark X Y W H COLOUR                      a ring two pixels wide laid
 //                                            over what is drawn there
 // FOCUS is 0 (not there), 1 (the keyboard there) or 2 (brought there by a
@@ -116,16 +132,22 @@ QFont Font(int pixels, bool bold)
     return font;
 }
 
-// The applicant form's fields: blue, white text, a selection inverted, a
-// flat black border one pixel wide.
+// The colours of the fields, as the description's fields line gives them.
+struct FieldColours {
+    QColor background, text, border;
+};
+FieldColours fieldColours;
+
+// A palette that paints a field in those colours: the background, the text,
+// and a selection with the two swapped.
 QPalette FieldPalette(QPalette palette)
 {
-    palette.setColor(QPalette::Base, QColor(0, 0, 255));
-    palette.setColor(QPalette::Text, QColor(255, 255, 255));
-    palette.setColor(QPalette::Highlight, QColor(255, 255, 255));
-    palette.setColor(QPalette::HighlightedText, QColor(0, 0, 255));
-    palette.setColor(QPalette::Window, QColor(0, 0, 255));
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    palette.setColor(QPalette::Base, fieldColours.background);
+    palette.setColor(QPalette::Text, fieldColours.text);
+    palette.setColor(QPalette::Highlight, fieldColours.text);
+    palette.setColor(QPalette::HighlightedText, fieldColours.background);
+    palette.setColor(QPalette::Window, fieldColours.background);
+    palette.setColor(QPalette::WindowText, fieldColours.border);
     return palette;
 }
 
@@ -138,7 +160,7 @@ protected:
     {
         QLineEdit::paintEvent(event);
         QPainter painter(this);
-        painter.setPen(Qt::black);
+        painter.setPen(fieldColours.border);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 };
@@ -182,12 +204,29 @@ private:
     QString caption_;
 };
 
-// The Options dialog's tab strip as the program draws it: tabs as wide as
-// Qt lays them out and as high as the strip; each edged in the style's dark
-// colour, the current one in the window's colour and open at the top, the
-// others in the buttons' colour, closed at the top and two pixels shorter;
-// the caption centred; the focus frame inside the current tab, three
-// pixels in, while the strip has the keyboard.
+// How a tab strip's tabs are drawn, as the description's tab-shape line
+// gives it; colours by role until one is named.
+struct TabShape {
+    QString edge = QStringLiteral("dark"), current = QStringLiteral("window"), other = QStringLiteral("button");
+    int drop = 0, inset = 0;
+};
+TabShape tabShape;
+
+QColor Colour(const QString &name, const QPalette &palette)
+{
+    if (name == QLatin1String("dark"))
+        return palette.color(QPalette::Dark);
+    if (name == QLatin1String("window"))
+        return palette.color(QPalette::Window);
+    if (name == QLatin1String("button"))
+        return palette.color(QPalette::Button);
+    return QColor(name);
+}
+
+// A tab strip drawn in plain rectangles as the tab-shape line says: tabs as
+// wide as Qt lays them out and as high as the strip, the caption centred,
+// the focus frame (the style's) inside the current tab while the strip has
+// the keyboard.
 class BottomTabs : public QTabBar {
 public:
     using QTabBar::QTabBar;
@@ -198,13 +237,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QStylePainter painter(this);
-        const QColor edge = palette().color(QPalette::Dark);
+        const QColor edge = Colour(tabShape.edge, palette());
         for (int i = 0; i < count(); ++i) {
             const bool current = i == currentIndex();
             QRect tab = tabRect(i);
             if (!current)
-                tab.setBottom(tab.bottom() - 2);
-            painter.fillRect(tab, palette().color(current ? QPalette::Window : QPalette::Button));
+                tab.setBottom(tab.bottom() - tabShape.drop);
+            painter.fillRect(tab, Colour(current ? tabShape.current : tabShape.other, palette()));
             painter.fillRect(QRect(tab.left(), tab.top(), 1, tab.height()), edge);
             painter.fillRect(QRect(tab.right(), tab.top(), 1, tab.height()), edge);
             painter.fillRect(QRect(tab.left(), tab.bottom(), tab.width(), 1), edge);
@@ -215,7 +254,7 @@ protected:
             if (current && hasFocus()) {
                 QStyleOptionFocusRect focus;
                 focus.initFrom(this);
-                focus.rect = tab.adjusted(3, 3, -3, -3);
+                focus.rect = tab.adjusted(tabShape.inset, tabShape.inset, -tabShape.inset, -tabShape.inset);
                 painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
             }
         }
@@ -266,6 +305,9 @@ QString Text(const QStringList &words, int from)
 // it cannot read.
 QWidget *Build(const QStringList &lines, const QString &pictures, int caretWidth)
 {
+    // What one description says holds for its own controls alone.
+    fieldColours = {};
+    tabShape = {};
     QWidget *window = nullptr;
     QList<QWidget *> parents;
     for (const QString &line : lines) {
@@ -286,8 +328,24 @@ QWidget *Build(const QStringList &lines, const QString &pictures, int caretWidth
             parents << window;
             continue;
         }
+        if (kind == QLatin1String("fields") && w.size() == 4) {
+            fieldColours = {QColor(w[1]), QColor(w[2]), QColor(w[3])};
+            continue;
+        }
+        if (kind == QLatin1String("tab-shape") && w.size() == 6) {
+            tabShape = {w[1], w[2], w[3], n(4), n(5)};
+            continue;
+        }
         if (!window || w.size() < 5) {
             Fail(QStringLiteral("cannot read: ") + line);
+            return nullptr;
+        }
+        if ((kind == QLatin1String("field") || kind == QLatin1String("memo")) && !fieldColours.background.isValid()) {
+            Fail(QStringLiteral("a field before the fields line gives its colours: ") + line);
+            return nullptr;
+        }
+        if (kind == QLatin1String("tabs") && tabShape.drop == 0) {
+            Fail(QStringLiteral("tabs before the tab-shape line gives their shape: ") + line);
             return nullptr;
         }
         QWidget *parent = parents.last();

@@ -42,6 +42,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 using namespace kelto;
 
 namespace {
@@ -854,8 +856,7 @@ private slots:
         QTest::newRow("/") << "/" << "The abbreviation holds \"/\", which cannot be part of a file name";
         QTest::newRow("A:") << "A:" << "The abbreviation holds \":\", which cannot be part of a file name";
         QTest::newRow("A\"") << "A\"" << "The abbreviation holds '\"', which cannot be part of a file name";
-        QTest::newRow("A and an accented letter")
-            << QString::fromUtf8("A\u00c9") << "The abbreviation holds character 201, which cannot be part of a file name";
+        QTest::newRow("A|") << "A|" << "The abbreviation holds \"|\", which cannot be part of a file name";
     }
 
     void anAbbreviationThatIsNoFileName_isReported_andCreatesNothing()
@@ -888,6 +889,24 @@ private slots:
         QVERIFY(openSaveDialog());
         QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
         QCOMPARE(program->fileBytes("AB_KELTO.APP"), ExpectedFile);
+    }
+
+    // An accented letter, typed in lower case and shown in upper case, is
+    // part of the file's name, in UTF-8 on the disk; the file holds it in
+    // its own character set.
+    void anAbbreviationWithAnAccentedLetter_namesTheFileWithIt()
+    {
+        QVERIFY(typeFields(0, "\xe9"));
+        QCOMPARE(fieldText(1), QStringLiteral("\u00c9"));
+        QVERIFY(openSaveDialog());
+        QCOMPARE(RunEventLoop([] { Click(Save_Form->BitBtn1); }, Save_Form->BitBtn1), 0);
+        QCOMPARE(ErrorReportCount(), 0);
+        const std::string name = program->folder.path().toStdString() + "/\xC3\x89_KELTO.APP";
+        QVERIFY2(::access(name.c_str(), F_OK) == 0, name.c_str());
+        QCOMPARE(program->files(), QStringList{QStringLiteral("\u00c9_KELTO.APP")});
+        QByteArray expected = ExpectedFile;
+        expected.replace("2 letter abv: AB\r\n", "2 letter abv: \xC9\r\n");
+        QCOMPARE(program->fileBytes(QStringLiteral("\u00c9_KELTO.APP")), expected);
     }
 
     // A folder name too long for the box, without a space or a slash where

@@ -345,14 +345,50 @@ INSTANTIATE_TEST_SUITE_P(
                     AbbreviationCase{"Bar", "|A"}, AbbreviationCase{"Nul", std::string("A\0", 2)},
                     AbbreviationCase{"Byte1", "\x01"}, AbbreviationCase{"Byte31", "A\x1F"},
                     AbbreviationCase{"Tab", "\t"}, AbbreviationCase{"LineEnd", "\r\n"},
-                    AbbreviationCase{"Delete", "A\x7F"}, AbbreviationCase{"Byte128", "\x80"},
-                    AbbreviationCase{"Byte255", "A\xFF"}, AbbreviationCase{"Utf8", "\xC3\x89"}),
+                    AbbreviationCase{"Delete", "A\x7F"},
+                    // The bytes that stand for no character in Windows-1252.
+                    AbbreviationCase{"Byte129", "\x81"}, AbbreviationCase{"Byte141", "A\x8D"},
+                    AbbreviationCase{"Byte143", "\x8F"}, AbbreviationCase{"Byte144", "\x90" "A"},
+                    AbbreviationCase{"Byte157", "A\x9D"}),
     [](const testing::TestParamInfo<AbbreviationCase> &info) { return std::string(info.param.name); });
 
 TEST(AbbreviationTest, PlainCharactersAreAllowed)
 {
     for (const char *abbreviation : {"AB", "A", "Z9", "a.", "..", ".", "-_", "A B", "~!", "()", "[]", "&%"})
         EXPECT_TRUE(AbbreviationAllowed(abbreviation)) << abbreviation;
+}
+
+// A letter of Windows-1252 beyond ASCII stands in the name, in UTF-8 as the
+// system takes names; the file's content keeps the sheet's own bytes.
+TEST_F(ApplicationFileTest, LettersOfTheCharacterSetNameTheFileInUtf8)
+{
+    struct Case {
+        std::string abbreviation; // as the sheet holds it
+        std::string name;         // the file's name, byte for byte
+    };
+    const std::vector<Case> cases{
+        {"\xC9", "\xC3\x89_KELTO.APP"},             // É
+        {"\xC9\xD6", "\xC3\x89\xC3\x96_KELTO.APP"}, // ÉÖ
+        {"\xD8\xC6", "\xC3\x98\xC3\x86_KELTO.APP"}, // ØÆ
+        {"A\xDF", "A\xC3\x9F_KELTO.APP"},            // Aß
+        {"\x8A\x9F", "\xC5\xA0\xC5\xB8_KELTO.APP"}, // ŠŸ
+        {"\x8C", "\xC5\x92_KELTO.APP"},              // Œ
+        {"\x80", "\xE2\x82\xAC_KELTO.APP"},          // €
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(test::Visible(c.abbreviation));
+        EXPECT_TRUE(AbbreviationAllowed(c.abbreviation));
+        EXPECT_EQ(ApplicationFileName("/opt/kelto/kelto", c.abbreviation), "/opt/kelto/" + c.name);
+        std::filesystem::remove_all(folder.path());
+        ASSERT_TRUE(std::filesystem::create_directory(folder.path()));
+        FaultyPlatform platform = Platform();
+        ASSERT_EQ(SaveApplication(CompleteApplication(c.abbreviation), platform), SaveResult::Saved);
+        EXPECT_EQ(folder.Names(), Names{c.name});
+        const std::optional<std::string> bytes = test::ReadFile(folder / c.name);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(bytes->starts_with("2 letter abv: " + c.abbreviation + "\r\nHandle: "))
+            << test::Visible(bytes->substr(0, 40));
+    }
 }
 
 // System errors as the user sees them, each from a write that fails.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelto {
 namespace {
@@ -44,6 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
                     CharsetCase{"HighSurrogateAtTheEnd", std::u16string{u'a', char16_t(0xD83D)}, "a?"},
                     CharsetCase{"TwoHighSurrogates", std::u16string{char16_t(0xD83D), char16_t(0xD83D)}, "??"}),
     [](const testing::TestParamInfo<CharsetCase> &info) { return std::string(info.param.name); });
+
+// The bytes of the set as UTF-8, as file names are given to the system.
+TEST(CharsetTest, BytesBecomeTheseUtf8Bytes)
+{
+    struct Case {
+        std::string bytes;
+        std::string utf8;
+    };
+    const std::vector<Case> cases{
+        {"", ""},
+        {"AB 12 ~!", "AB 12 ~!"},
+        {"\xC9", "\xC3\x89"},
+        {"\xA0\xBF\xC0\xFF", "\xC2\xA0\xC2\xBF\xC3\x80\xC3\xBF"},
+        {"\x80" "5", "\xE2\x82\xAC" "5"},
+        {"\x83\x8A\x8C\x8E\x9F", "\xC6\x92\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8"},
+        {"\x93hi\x94\x99", "\xE2\x80\x9Chi\xE2\x80\x9D\xE2\x84\xA2"},
+        {"\x88\x98", "\xCB\x86\xCB\x9C"},
+        {"a\x81" "b", "a\xEF\xBF\xBD" "b"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8) << c.bytes;
+}
 
 TEST(CharsetTest, EveryDefinedByteFrom80To9FHasItsCharacter)
 {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,8 +21,11 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,12 +92,66 @@ TEST_F(FileSystemTest, FolderOfTheTargetNameIsRefusedAndKept)
     EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
 }
 
-TEST_F(FileSystemTest, PipeOfTheTargetNameIsRefusedAndKept)
+// A pipe, a socket or a device where the file goes is refused and kept, and
+// the user is told that it is not a plain file, not that a right is missing:
+// root, who has every right, is told the same.
+TEST_F(FileSystemTest, NonPlainFileOfTheTargetNameIsRefusedAndKept)
 {
-    ASSERT_EQ(::mkfifo(Target().c_str(), 0644), 0);
-    EXPECT_TRUE(FailsWith([&] { Write(Target()); }, 5, "File access denied"));
-    EXPECT_TRUE(std::filesystem::is_fifo(Target()));
-    EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
+    using Type = std::filesystem::file_type;
+    struct Case {
+        const char *name;
+        std::function<int(const std::string &)> make; // 0, or why it could not be made
+        Type type;
+    };
+    const std::vector<Case> cases{
+        {"named pipe", [](const std::string &path) { return ::mkfifo(path.c_str(), 0666) == 0 ? 0 : errno; },
+         Type::fifo},
+        {"socket",
+         [](const std::string &path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (path.size() >= sizeof address.sun_path)
+                 return ENAMETOOLONG;
+             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             if (fd < 0)
+                 return errno;
+             const int error = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? 0 : errno;
+             ::close(fd);
+             return error;
+         },
+         Type::socket},
+        // Only root may make one.
+        {"device",
+         [](const std::string &path) {
+             return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? 0 : errno;
+         },
+         Type::character},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Target());
+        if (const int error = c.make(Target()); error != 0) {
+            std::printf("no %s could be made here: %s\n", c.name, std::strerror(error));
+            continue;
+        }
+        ++made;
+        EXPECT_TRUE(FailsWith([&] { Write(Target()); }, 5, "File access denied"));
+        test::ForwardingPlatform platform(folder / "kelto");
+        try {
+            SaveApplication(CompleteApplication(), platform);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const IoError &error) {
+            EXPECT_EQ(error.code(), 5);
+            EXPECT_EQ(error.message(), "File access denied");
+            EXPECT_EQ(error.systemError(), 0) << "the program refused, not the system";
+            EXPECT_EQ(error.detail(), "Could not write " + Target() + ": it is not a plain file");
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(Target()).type(), c.type);
+        EXPECT_EQ(folder.Names(), Names{"AB_KELTO.APP"});
+    }
+    EXPECT_GE(made, 1);
 }
 
 TEST_F(FileSystemTest, NewFileGetsThePermissionsOfAPlainCreate)

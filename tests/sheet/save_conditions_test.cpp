@@ -215,8 +215,9 @@ TEST_F(SaveConditionsTest, FailuresSayTheTrueReasonUnderTheirMessage)
         {"folder that cannot be opened", [](AnsweringPlatform &p) { p.FailFirst("OpenFolder", EMFILE); }, 4,
          "Too many open files",
          "Could not open the folder that holds the program, " + folder.path() + "/: Too many open files"},
-        {"file system that cannot sync a file", [](AnsweringPlatform &p) { p.FailFirst("Flush", EINVAL); }, 3,
-         "Invalid filename",
+        // The name is not at fault: the general message, with the number.
+        {"file system that cannot sync a file", [](AnsweringPlatform &p) { p.FailFirst("Flush", EINVAL); }, EINVAL,
+         "I/O error " + std::to_string(EINVAL),
          file + "its file system cannot force a file to disk (Invalid argument), so it could not be saved safely"},
         {"no memory while writing", [](AnsweringPlatform &p) { p.outOfMemoryAt = "Write"; }, ENOMEM,
          "I/O error " + std::to_string(ENOMEM), "Could not save in " + folder.path() + "/: Cannot allocate memory"},
