@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace kelto::window {
@@ -111,49 +113,6 @@ private:
     std::function<void()> show_;
 };
 
-// The window that the keyboard went to last: the one shown last, or the one
-// a closed window gave it back to.
-QPointer<QWidget> &KeyboardWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-// The window closed last, until it is shown again.
-QPointer<QWidget> &ClosedWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-// Keys typed just before a window closes can reach it after it has gone:
-// the window system sent them to it while it was still up. They are the
-// user's next keys for the window that has the keyboard now, and go there,
-// never to a control of the closed window (a space there would press its
-// button once more).
-class KeysOfClosedWindows : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        if (!watched->isWidgetType())
-            return false;
-        QWidget *closed = static_cast<QWidget *>(watched)->window();
-        QWidget *now = KeyboardWindow();
-        if (closed != ClosedWindow() || closed->isVisible() || !now || now == closed || !now->isVisible() || BlockedBehindDialogs(now))
-            return false;
-        QWidget *receiver = now->focusWidget() ? now->focusWidget() : now;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<quint16>(key->count()));
-        QCoreApplication::sendEvent(receiver, &copy);
-        return true;
-    }
-};
-
 // A button's shortcut (its underlined letter with Alt) clicks it at once.
 // Qt would show it pressed and click it a tenth of a second later, and the
 // keys typed in between would go to the window it closes: a space there
@@ -175,18 +134,119 @@ public:
     }
 };
 
-// Where the keyboard goes now; the first call puts the filters in place.
-void KeyboardGoesTo(QWidget *window)
+// A key held down repeats only in the window it went down in, and only while
+// that window stays up: held on a button that closes its window, its repeats
+// would go on to the window that has the keyboard next (empty lines in a
+// memo) or press a button shown after the key went down (the notice's OK,
+// shown by "Save", dismissed before it can be read). Such repeats, and
+// those of a key that went down before any window of the program had the
+// keyboard, act nowhere; the key acts again once let go and pressed anew.
+// The X server sends each repeat as the key let go and pressed again at the
+// same moment; Qt tells them for repeats when it finds both waiting, and a
+// pair that it read apart is told here by that moment.
+class RepeatsStayInTheirWindow : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            for (auto &[key, down] : down_)
+                if (down.window == watched)
+                    down.window = nullptr;
+            return false;
+        }
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        const auto found = down_.find(IdOf(*key));
+        Down *down = found == down_.end() ? nullptr : &found->second;
+        bool repeat = key->isAutoRepeat();
+        if (!repeat && type != QEvent::KeyRelease && down && down->letGoAt != 0)
+            repeat = key->timestamp() == down->letGoAt;
+        if (!repeat) {
+            if (type == QEvent::KeyPress)
+                down_[IdOf(*key)] = Down{window, 0};
+            else if (type == QEvent::KeyRelease && down)
+                down->letGoAt = key->timestamp();
+            return false;
+        }
+        if (down && down->window && down->window == window) {
+            if (type == QEvent::KeyPress)
+                down->letGoAt = 0;
+            return false;
+        }
+        // Taken for the window, so that no shortcut answers it either.
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        return true;
+    }
+
+private:
+    // A key by its place on the keyboard where the window system tells it,
+    // else by what it stands for.
+    using Key = std::pair<quint32, int>;
+    static Key IdOf(const QKeyEvent &key) { return {key.nativeScanCode(), key.nativeScanCode() ? 0 : key.key()}; }
+
+    struct Down {
+        // The window the key went down in; null once that window has been
+        // hidden.
+        QPointer<QWidget> window;
+        // When the key was let go last, by the window system's clock; 0
+        // while it is held, or when that clock is not told.
+        quint64 letGoAt = 0;
+    };
+    // Each key pressed since the program's windows came up.
+    std::map<Key, Down> down_;
+};
+
+// No window of the program has a minimise box, yet a window manager may
+// minimise one all the same: openbox offers it on every dialog whatever the
+// window says of itself, and takes the form down with the dialog, which
+// leaves nothing on a screen without a task list to bring them back. A
+// window that is minimised so comes back at once, and the window the user
+// has to answer first (the dialog over the form) is made the active one.
+class NeverMinimised : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->isMinimized())
+            QTimer::singleShot(0, window, [window] { BringBack(window); });
+        return false;
+    }
+
+private:
+    static void BringBack(QWidget *window)
+    {
+        if (!window->isVisible() || !window->isMinimized())
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        QWidget *front = BlockingWindow(window);
+        if (!front)
+            front = window;
+        front->raise();
+        front->activateWindow();
+    }
+};
+
+// Puts the filters of the keys in place, once, before the first window that
+// takes keys is shown.
+void FilterKeys()
 {
     static bool filtering = [] {
-        qApp->installEventFilter(new KeysOfClosedWindows(qApp));
         qApp->installEventFilter(new ShortcutsClickAtOnce(qApp));
+        qApp->installEventFilter(new RepeatsStayInTheirWindow(qApp));
         return true;
     }();
     (void)filtering;
-    KeyboardWindow() = window;
-    if (window == ClosedWindow())
-        ClosedWindow() = nullptr;
 }
 
 } // namespace
@@ -233,17 +293,73 @@ QWidget *MainWindow()
     return MainWindowPointer();
 }
 
+namespace {
+
+// The colours of the windows: a light grey face, white fields, black text, a
+// blue selection; greyed where a control is disabled. Every role is set, so
+// that none is taken from the desktop's colours: Fusion's own palette is the
+// desktop's where a platform theme gives one (a dark one, say).
+QPalette FixedPalette()
+{
+    struct Role {
+        QPalette::ColorRole role;
+        QRgb normal;
+        QRgb disabled;
+    };
+    static constexpr Role roles[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe},
+        {QPalette::Button, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff},
+        {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+        {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe},
+        {QPalette::BrightText, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+        {QPalette::Base, 0xffffffff, 0xffefefef},
+        {QPalette::Window, 0xffefefef, 0xffefefef},
+        {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+        {QPalette::Highlight, 0xff308cc6, 0xff919191},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+        {QPalette::Link, 0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText, 0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        {QPalette::Accent, 0xff308cc6, 0xff919191},
+#endif
+    };
+    QPalette palette;
+    for (const Role &r : roles) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, r.role, QColor::fromRgba(r.normal));
+        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
+    }
+    return palette;
+}
+
+} // namespace
+
 void UseFixedStyle()
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
-        QApplication::setPalette(fusion->standardPalette());
+        // Set on the application, the palette also takes the place of those
+        // a platform theme gives single kinds of control.
+        QApplication::setPalette(FixedPalette());
         KeepStylePictures();
     }
 }
 
 void SetUp(QWidget *window, const char *name, const QString &title, QSize size, const QFont &font)
 {
+    static const bool watching = [] {
+        qApp->installEventFilter(new NeverMinimised(qApp));
+        return true;
+    }();
+    (void)watching;
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowRole(window->objectName());
     window->setWindowTitle(title);
@@ -255,7 +371,7 @@ void Show(QWidget *window)
 {
     ShowOnceDrawable(window, QStringLiteral("the window %1 cannot be shown yet").arg(window->objectName()), [window] {
         SetModalityBeforeShowing(window);
-        KeyboardGoesTo(window);
+        FilterKeys();
         placement::ShowInPlace(window);
         // Raised above the program's other windows; with none of them up
         // (the splash, as the program starts) there is nothing to be
@@ -274,7 +390,6 @@ void Close(QWidget *window)
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
-    ClosedWindow() = window;
     window->hide();
 }
 
@@ -351,7 +466,7 @@ void DrawOffScreen(QWidget *window)
 
 void GiveKeyboardBack(QWidget *window)
 {
-    KeyboardGoesTo(window);
+    FilterKeys();
     window_manager::HoldKeysFor(window);
     window->raise();
     window->activateWindow();

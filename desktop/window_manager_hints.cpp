@@ -404,6 +404,14 @@ void KeepOutOfTaskList(QWidget *window)
     xcb_flush(x);
 }
 
+void LearnManagerSupport()
+{
+    xcb_connection_t *x = X11();
+    FrameWatcher &watcher = FrameWatcher::Instance();
+    if (x && !watcher.supported(x))
+        watcher.rememberSupported(x, Property(x, Root(x), AtomOf(x, Atom::Supported), XCB_ATOM_ATOM));
+}
+
 // Asked with _NET_REQUEST_FRAME_EXTENTS; the window manager answers by
 // setting _NET_FRAME_EXTENTS on the window.
 std::optional<QMargins> FrameExtents(QWidget *window)

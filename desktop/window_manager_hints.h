@@ -29,6 +29,11 @@ void KeepOutOfTaskList(QWidget *window);
 // answer one frame and draw another.
 std::optional<QMargins> FrameExtents(QWidget *window);
 
+// Reads now, ahead of the first showing that would wait for it, whether
+// the window manager tells frames at all; kept until the manager changes
+// (FrameExtents then asks nothing of the X server where none does).
+void LearnManagerSupport();
+
 // Where a mapped window really stands on the screen, in the window's own
 // pixels: its client area as the X server has it, and its outer frame, with
 // the frame the window manager has set on it (_NET_FRAME_EXTENTS) or, where

@@ -85,6 +85,22 @@ QRect OuterFrameOf(QWidget *window)
     return frame.contains(window->geometry()) ? frame : window->geometry();
 }
 
+void PlaceAhead(QWidget *window)
+{
+    QScreen *screen = ScreenOf(window);
+    if (!screen || window->isVisible() || window->property(PlacedProperty).toBool())
+        return;
+    window_manager::LearnManagerSupport();
+    const QRect area = screen->geometry();
+    const QRect placed(CentredOver(area, window->size(), area), window->size());
+    window->move(placed.topLeft());
+    // A hidden widget keeps its place to itself until it is shown; its
+    // window is told now, so that what the window system reports of it is
+    // already its place and size when it is shown.
+    if (QWindow *native = window->windowHandle())
+        native->setGeometry(placed);
+}
+
 void ShowInPlace(QWidget *window)
 {
     QScreen *screen = ScreenOf(window);

@@ -39,6 +39,14 @@ void CentreOnceMapped(QWidget *window, std::function<QPoint(QSize)> centred);
 // it is mapped, else as Qt knows it.
 QRect OuterFrameOf(QWidget *window);
 
+// Puts a window not shown yet where its first showing puts it when the
+// window manager names no frame for it (or there is no window manager), so
+// that this showing moves nothing: a move at the showing itself makes Qt
+// measure the window's frame anew with the X server, three waits on it.
+// What the window manager supports is read then too, for that showing's
+// question about the frame (window_manager::LearnManagerSupport).
+void PlaceAhead(QWidget *window);
+
 // Shows the window. The first time, it is placed in the centre of its
 // screen, its outer frame counted; after that it comes back where it was
 // last.

@@ -21,8 +21,10 @@ public:
 
     void Button1Click();
 
-    // Assistive technology is told, after the notice's text, which field to
-    // fill out first ("Handle"); the notice shows its text alone.
+    // Assistive technology reads, with the notice's text, which field to
+    // fill out first ("Handle"); the notice shows its text alone. Named by
+    // its caption, the notice has no description of its own: a screen
+    // reader reads its text once, from the label.
     void NameEmptyField(const QString &field);
 
 protected:

@@ -4,6 +4,7 @@
 #include "accessible_window.h"
 #include "embedded_picture.h"
 #include "field_memo.h"
+#include "focus_mark.h"
 #include "flow.h"
 #include "sheet.h"
 #include "storable_edit.h"
@@ -122,6 +123,14 @@ QIcon OkGlyph()
     return glyph;
 }
 
+// The colour that marks the control with the keyboard: the selection's blue
+// made dark enough to stand out from the dialog's face, from the fields'
+// white and from their grey borders.
+QColor FocusColour(const QPalette &palette)
+{
+    return palette.color(QPalette::Highlight).darker(200);
+}
+
 // A push button with its picture a fixed margin from the left edge and its
 // caption centred in the room right of the picture. Enter presses it while
 // it has the focus, as the Space bar does; it is nobody's default button.
@@ -226,11 +235,10 @@ protected:
                 painter.fillRect(QRect(tab.left(), tab.top(), tab.width(), 1), edge);
             painter.drawItemText(tab, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isTabEnabled(i),
                                  tabText(i), QPalette::WindowText);
+            // The style's own focus frame is too faint to be seen on the tab.
             if (current && hasFocus()) {
-                QStyleOptionFocusRect focus;
-                focus.initFrom(this);
-                focus.rect = tab.adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
-                painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+                painter.setPen(FocusColour(palette()));
+                painter.drawRect(tab.adjusted(FocusInset, FocusInset, -FocusInset - 1, -FocusInset - 1));
             }
         }
     }
@@ -261,6 +269,29 @@ constexpr std::pair<const char *, const char *> FieldLabels[] = {
     {"Edit9", "Label8"}, {"Edit10", "Label10"}, {"Memo1", "Label11"},
 };
 
+// The check boxes that follow a label on its page are headed by it ("Text
+// Based": "ASCII" and "ANSI"): they stand in a panel of their own, named by
+// the label, that covers just them, so that a screen reader says the
+// heading as the keyboard enters them. The panel is drawn as nothing.
+// `rows` begins with the label; null where no check box follows it.
+QWidget *HeadedBoxes(std::span<const OptionControl> rows, QWidget *group)
+{
+    QRect covered;
+    for (const OptionControl &row : rows.subspan(1)) {
+        if (row.kind != Kind::CheckBox || row.page != rows.front().page)
+            break;
+        covered |= row.place;
+    }
+    if (covered.isNull())
+        return nullptr;
+    auto *panel = new QWidget(group);
+    PresentAsPanel(panel);
+    panel->setObjectName(QString::fromLatin1(rows.front().name) + QStringLiteral("Boxes"));
+    panel->setAccessibleName(QString::fromLatin1(rows.front().text));
+    panel->setGeometry(covered);
+    return panel;
+}
+
 } // namespace
 
 std::span<const OptionControl> OptionControls()
@@ -280,6 +311,9 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     Notebook = new QStackedWidget(this);
     Notebook->setObjectName(QStringLiteral("Notebook"));
     Notebook->setGeometry(NotebookPlace);
+    // A plain panel to a screen reader, which would otherwise name the pile
+    // of pages ("layered pane") each time the keyboard enters a page.
+    PresentAsPanel(Notebook);
     std::array<QGroupBox *, OptionPages.size()> groups{};
     for (std::size_t i = 0; i < OptionPages.size(); ++i) {
         auto *page = new QWidget;
@@ -288,15 +322,19 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
         groups[i]->setGeometry(GroupBoxPlace);
         Notebook->addWidget(page);
     }
-    for (const OptionControl &row : Controls) {
+    const std::span<const OptionControl> controls = Controls;
+    QWidget *heading = nullptr; // the boxes under the last heading
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const OptionControl &row = controls[i];
         QWidget *group = groups[static_cast<std::size_t>(row.page)];
         switch (row.kind) {
         case Kind::Label:
         case Kind::RightLabel:
             AddLabel(row, group);
+            heading = HeadedBoxes(controls.subspan(i), group);
             break;
         case Kind::CheckBox:
-            AddCheckBox(row, group);
+            AddCheckBox(row, heading && heading->parentWidget() == group ? heading : group);
             break;
         case Kind::Edit:
             AddEdit(row, group);
@@ -332,6 +370,11 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     TabSet->setFont(tabFont);
     TabSet->setGeometry(TabSetPlace);
 
+    // The edit or the memo that has the keyboard is marked as the applicant
+    // form's fields are, in the dialog's own colour: the style's mark of an
+    // edit hardly differs from its border, and it draws none on a memo.
+    new FocusMark(this, FocusColour(palette()));
+
     FormCreate();
     connect(TabSet, &QTabBar::currentChanged, this, &TOptions_Form::TabSetClick);
 }
@@ -356,7 +399,8 @@ void TOptions_Form::AddCheckBox(const OptionControl &row, QWidget *group)
     const std::string_view caption = OptionCaption(row.slot);
     auto *box = new OptionCheckBox(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), group);
     box->setObjectName(QString::fromLatin1(row.name));
-    box->setGeometry(row.place);
+    // Its place is in the group box, where its heading's panel may hold it.
+    box->setGeometry(qobject_cast<QGroupBox *>(group) ? row.place : row.place.translated(-group->pos()));
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = box;
     connect(box, &QCheckBox::toggled, this, [this, &row] { (this->*row.handler)(row.slot); });
 }
@@ -371,6 +415,7 @@ void TOptions_Form::AddEdit(const OptionControl &row, QWidget *group)
     edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edit->setAccessibleName(QString::fromLatin1(row.accessibleName));
     KeepStorable(*edit);
+    accessible::TellWhatTypingKeeps(edit);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = edit;
     connect(edit, &QLineEdit::textChanged, this, [this, &row] { (this->*row.handler)(row.slot); });
 }
@@ -381,6 +426,7 @@ void TOptions_Form::AddMemo(const OptionControl &row, QWidget *group)
     memo->setObjectName(QString::fromLatin1(row.name));
     memo->setGeometry(row.place);
     memo->setAccessibleName(QString::fromLatin1(row.accessibleName));
+    accessible::TellWhatTypingKeeps(memo);
     slotControls_[static_cast<std::size_t>(row.slot - 1)] = memo;
     connect(memo, &FieldMemo::StoredTextChanged, this, [this, &row] { (this->*row.handler)(row.slot); });
 }

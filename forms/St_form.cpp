@@ -1,9 +1,11 @@
 #include "St_form.h"
 
+#include "accessible_bus.h"
 #include "accessible_field.h"
 #include "accessible_window.h"
 #include "embedded_picture.h"
 #include "field_memo.h"
+#include "focus_mark.h"
 #include "flow.h"
 #include "sheet.h"
 #include "splash.h"
@@ -14,7 +16,6 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFocusFrame>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegion>
 #include <QStringList>
 
 #include <algorithm>
@@ -88,52 +88,16 @@ protected:
             QLineEdit::focusInEvent(&keepCaret);
             return;
         }
+        if (byKeyboard) {
+            // The selection is told of with the focus that follows, once.
+            accessible::SelectQuietly(this, [this, event] { QLineEdit::focusInEvent(event); });
+            return;
+        }
         QLineEdit::focusInEvent(event);
     }
 
 private:
     bool selectsOnEntry_;
-};
-
-// The mark of the field that has the keyboard: the outer two pixels of the
-// field drawn in the labels' aqua, over its black border, which stands out
-// from the blue field and from the dark picture around it alike. A field
-// without the keyboard looks as it always does. The mark is a focus frame,
-// so that it is no control of its own for assistive technology; it is laid
-// over the field here (the fields never move), takes no input and is
-// transparent but for the mark.
-class FocusMark : public QFocusFrame {
-public:
-    using QFocusFrame::QFocusFrame;
-
-    // Marks the field, or nothing when null.
-    void Mark(QWidget *field)
-    {
-        if (!field) {
-            hide();
-            return;
-        }
-        setGeometry(QRect(field->mapTo(parentWidget(), QPoint(0, 0)), field->size()));
-        setMask(Ring());
-        raise();
-        show();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        for (const QRect &part : Ring())
-            painter.fillRect(part, QColor(main_form::Aqua));
-    }
-
-private:
-    QRegion Ring() const
-    {
-        return QRegion(rect()) - QRegion(rect().adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
-    }
-
-    static constexpr int MarkWidth = 2;
 };
 
 // What assistive technology is told of a field beyond its label: its own
@@ -201,6 +165,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         edit->setAccessibleDescription(FieldDescription(row));
         accessible::TieLabel(this->*row.label, edit);
         KeepStorable(*edit, row.upperCase);
+        accessible::TellWhatTypingKeeps(edit);
         connect(edit, &QLineEdit::textChanged, this,
                 [this, change = row.change, entry = row.entry] { (this->*change)(entry); });
         this->*row.control = edit;
@@ -212,6 +177,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Memo1->setGeometry(main_form::Memo1.place);
     Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
     accessible::TieLabel(this->*main_form::Memo1.label, Memo1);
+    accessible::TellWhatTypingKeeps(Memo1);
     // Its border drawn as a plain frame, a pixel of blue either side of the
     // text area.
     Memo1->setPalette(FieldPalette(Memo1->palette()));
@@ -231,18 +197,23 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TMain_Form::Button1Click);
     tabOrder.emplace_back(main_form::Button1.tabOrder, Button1);
 
+    // Tab goes through the fields alone: what else the form offers, and the
+    // keys for it, is told where a screen reader reads it as the form comes
+    // up.
+    setAccessibleDescription(QStringLiteral("%1 opens the Options dialog. %2 does what \"Close Mivrel\" does: it"
+                                            " opens the Save dialog.")
+                                 .arg(QKeySequence::mnemonic(Button1->text()).toString(QKeySequence::NativeText),
+                                      QKeySequence(main_form::CloseKey).toString(QKeySequence::NativeText)));
+
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 
-    auto *mark = new FocusMark(this);
-    mark->hide();
-    connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget *, QWidget *now) {
-        const bool field = now && now->window() == this
-                           && (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now));
-        mark->Mark(field ? now : nullptr);
-    });
+    // The field that has the keyboard is marked in the labels' aqua, which
+    // stands out from the blue field and from the dark picture around it
+    // alike.
+    new FocusMark(this, QColor(main_form::Aqua));
 
     // While a dialog is up, the controls say that they take no input.
     accessible::TellWhenBlocked(this);

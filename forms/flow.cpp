@@ -9,6 +9,7 @@
 #include "splash.h"
 #include "window_modality.h"
 #include "window_layer.h"
+#include "window_placement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -34,9 +35,10 @@ namespace {
 Windows *TheWindows = nullptr;
 
 // What a window's first showing would do, done while it is hidden: its
-// window made with the window system, and everything in it drawn once, off
-// the screen, so that the letters of its texts are rendered and kept and
-// the style's pieces loaded. Nothing of it is done for a window up already.
+// window made with the window system and placed, and everything in it drawn
+// once, off the screen, so that the letters of its texts are rendered and
+// kept and the style's pieces loaded. Nothing of it is done for a window up
+// already.
 void PrepareShowing(QWidget *window)
 {
     if (window->isVisible())
@@ -51,6 +53,7 @@ void PrepareShowing(QWidget *window)
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     window->winId();
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
+    placement::PlaceAhead(window);
     window::DrawOffScreen(window);
 }
 
@@ -105,6 +108,10 @@ void Windows::Do(Ahead step)
     case Ahead::Form:
         main_ = std::make_unique<TMain_Form>(application_);
         Main_Form = main_.get();
+        // In its place before its window is made: an X window manager that
+        // takes a new window's place from where it was made (weston's) puts
+        // it there.
+        placement::PlaceAhead(Main_Form);
         break;
     case Ahead::ReadyForm:
         // A click on the splash then shows the form in about half the time.
