@@ -44,7 +44,8 @@ TESTS := ON
 run: PACKAGES := $(RUN_PACKAGES)
 run: TESTS := OFF
 
-.PHONY: all deps configure build test run install clean sanitize fuzz bench test-debian13
+.PHONY: all deps configure build test run install clean sanitize fuzz bench test-debian13 \
+        windows run-windows test-windows
 
 all: build
 
@@ -150,6 +151,7 @@ bench: build
 	./$(BUILD)/bench/sheet_bench || status=1; \
 	echo; bench/startup.sh $(BUILD) $(STARTUP_RUNS) || status=1; \
 	echo; ./$(BUILD)/bench/typing_bench || status=1; \
+	echo; { $(MAKE) windows >/dev/null && bench/windows_size.sh $(WINDOWS_BUILD); } || status=1; \
 	exit $$status
 
 # The program alone is built; it needs a graphical session (DISPLAY or
@@ -172,5 +174,41 @@ test-debian13:
 	@$(MAKE) deps PACKAGES="$(DEBIAN13_PACKAGES)"
 	.ci/debian13 make test JOBS=$(JOBS) CTEST_ARGS="$(DEBIAN13_CTEST_ARGS)"
 
+# The Windows program, build-windows/kelto.exe: one statically linked file,
+# built here with the mingw-w64 cross compiler (cmake/mingw-w64.cmake) and
+# run under Wine, in a Wine prefix of the build's own (build-windows/wine,
+# made once). make test-windows builds the tests of the application data
+# and file for Windows too and runs them under Wine; no display is needed.
+WINDOWS_BUILD    ?= build-windows
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64
+WINDOWS_TESTS    := OFF
+test-windows: WINDOWS_PACKAGES += googletest
+test-windows: WINDOWS_TESTS := ON
+WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+
+windows:
+	@$(MAKE) deps PACKAGES="$(WINDOWS_PACKAGES)"
+	@if [ ! -f $(WINDOWS_BUILD)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKELTO_TESTS=$(WINDOWS_TESTS); \
+	elif [ $(WINDOWS_TESTS) = ON ] && ! grep -qx 'KELTO_TESTS:BOOL=ON' $(WINDOWS_BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(WINDOWS_BUILD) -DKELTO_TESTS=ON; \
+	fi
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@if [ ! -f $(WINDOWS_BUILD)/wine/system.reg ]; then \
+	  echo "Making the Wine prefix $(WINDOWS_BUILD)/wine (once)"; \
+	  env $(WINE_ENV) wineboot -i >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }; \
+	fi
+	@if [ -f $(WINDOWS_BUILD)/kelto.exe ]; then \
+	  echo "$(WINDOWS_BUILD)/kelto.exe: $$(stat -c %s $(WINDOWS_BUILD)/kelto.exe) bytes"; \
+	fi
+
+# Under Wine on this display (DISPLAY), as a user on Windows starts it: the
+# application file appears beside kelto.exe, in build-windows/.
+run-windows: windows
+	env $(WINE_ENV) wine $(WINDOWS_BUILD)/kelto.exe
+
+test-windows: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -4,11 +4,18 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <strings.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kelto::startup {
@@ -56,6 +63,92 @@ bool PrepareWindowSystem()
     }
     // Said plainly, in place of Qt's advice to reinstall the program.
     std::fputs("kelto: needs a graphical session, but neither DISPLAY nor WAYLAND_DISPLAY is set\n", stderr);
+    return false;
+}
+
+namespace {
+
+bool ReadsUtf8()
+{
+    const char *codeset = ::nl_langinfo(CODESET);
+    return codeset && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "utf8") == 0);
+}
+
+} // namespace
+
+void SettleLocale()
+{
+    const bool named = std::setlocale(LC_ALL, "") != nullptr;
+    if (named && ReadsUtf8())
+        return;
+    // The locale's own name without its character set or variant, in
+    // UTF-8: "de_DE.ISO-8859-1" and "de_DE@euro" become "de_DE.UTF-8".
+    std::string characters = std::setlocale(LC_CTYPE, nullptr);
+    characters = characters.substr(0, characters.find_first_of(".@"));
+    std::string chosen;
+    for (const std::string &candidate : {characters + ".UTF-8", std::string("C.UTF-8"), std::string("C.utf8")}) {
+        if (std::setlocale(LC_CTYPE, candidate.c_str())) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (chosen.empty())
+        return;
+    // LC_ALL overrides every other variable; a locale that cannot be had
+    // at all is replaced whole, as it would be C.
+    const char *all = std::getenv("LC_ALL");
+    ::setenv(!named || (all && *all) ? "LC_ALL" : "LC_CTYPE", chosen.c_str(), 1);
+    std::setlocale(LC_ALL, "");
+}
+
+namespace {
+
+// Measured with Qt 6.4 by the lowest limit at which the program still
+// starts whole, the standard input, output and error open: on X 17 (14
+// free), on Wayland under weston 20 (17 free); each 1 more with a session
+// bus.
+constexpr int DescriptorsForX = 14;
+constexpr int DescriptorsForWayland = 17;
+constexpr int DescriptorsForTheSessionBus = 1;
+
+// How many descriptors can be opened now, counted up to `needed`.
+int FreeDescriptors(int needed)
+{
+    std::vector<int> opened;
+    opened.reserve(static_cast<std::size_t>(needed));
+    while (static_cast<int>(opened.size()) < needed) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        opened.push_back(fd);
+    }
+    for (const int fd : opened)
+        ::close(fd);
+    return static_cast<int>(opened.size());
+}
+
+} // namespace
+
+int DescriptorsToStart()
+{
+    const bool wayland = qgetenv("QT_QPA_PLATFORM").startsWith("wayland");
+    const bool bus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    return (wayland ? DescriptorsForWayland : DescriptorsForX) + (bus ? DescriptorsForTheSessionBus : 0);
+}
+
+bool EnoughDescriptorsToStart()
+{
+    const int needed = DescriptorsToStart();
+    const int free = FreeDescriptors(needed);
+    if (free >= needed)
+        return true;
+    rlimit limit{};
+    std::string line = "kelto: too few file descriptors are free to start: " + std::to_string(free) + " of the " +
+                       std::to_string(needed) + " needed";
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        line += " (the limit is " + std::to_string(limit.rlim_cur) + ")";
+    line += "\n";
+    std::fputs(line.c_str(), stderr);
     return false;
 }
 

@@ -41,6 +41,29 @@ Session CurrentSession();
 // returns false: the program then ends with status 1.
 bool PrepareWindowSystem();
 
+// Settles the locale before Qt starts, so that Qt has nothing to say about
+// it: where the environment's locale (LANG unset, C, POSIX, or one of
+// another character set such as de_DE ISO-8859-1) does not read text as
+// UTF-8, its UTF-8 form (de_DE.UTF-8), or else C.UTF-8, is set for the
+// characters alone (LC_CTYPE; LC_ALL where that is set) in the process's
+// environment, which Qt reads; numbers, messages and the rest stay as they
+// were. The program's texts are its own, whatever the locale.
+void SettleLocale();
+
+// How many file descriptors the program needs free as it starts on
+// QT_QPA_PLATFORM (after PrepareWindowSystem): its reserve, Qt's and its
+// libraries' wake-ups, the display's connection, the files read on the way,
+// and one more for the session's message bus (DBUS_SESSION_BUS_ADDRESS).
+// Measured: fewer, and the start fails on the way (GLib ends the program).
+int DescriptorsToStart();
+
+// Whether DescriptorsToStart() descriptors can be opened now; if not, it
+// says so in one line on standard error ("kelto: too few file descriptors
+// are free to start: 9 of the 14 needed (the limit is 12)") and the program
+// ends with status 1. Called before anything of the program's or Qt's is
+// opened.
+bool EnoughDescriptorsToStart();
+
 // While it lives (around the making of the application object), a window
 // system that cannot be reached is said in one line on standard error, for
 // example "kelto: cannot reach the X display named by DISPLAY (:9)", and

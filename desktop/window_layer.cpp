@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace kelto::window {
@@ -111,49 +112,6 @@ private:
     std::function<void()> show_;
 };
 
-// The window that the keyboard went to last: the one shown last, or the one
-// a closed window gave it back to.
-QPointer<QWidget> &KeyboardWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-// The window closed last, until it is shown again.
-QPointer<QWidget> &ClosedWindow()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-// Keys typed just before a window closes can reach it after it has gone:
-// the window system sent them to it while it was still up. They are the
-// user's next keys for the window that has the keyboard now, and go there,
-// never to a control of the closed window (a space there would press its
-// button once more).
-class KeysOfClosedWindows : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        if (!watched->isWidgetType())
-            return false;
-        QWidget *closed = static_cast<QWidget *>(watched)->window();
-        QWidget *now = KeyboardWindow();
-        if (closed != ClosedWindow() || closed->isVisible() || !now || now == closed || !now->isVisible() || BlockedBehindDialogs(now))
-            return false;
-        QWidget *receiver = now->focusWidget() ? now->focusWidget() : now;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), static_cast<quint16>(key->count()));
-        QCoreApplication::sendEvent(receiver, &copy);
-        return true;
-    }
-};
-
 // A button's shortcut (its underlined letter with Alt) clicks it at once.
 // Qt would show it pressed and click it a tenth of a second later, and the
 // keys typed in between would go to the window it closes: a space there
@@ -175,18 +133,85 @@ public:
     }
 };
 
-// Where the keyboard goes now; the first call puts the filters in place.
-void KeyboardGoesTo(QWidget *window)
+// A key held down repeats only in the window it went down in, and only while
+// that window stays up: held on a button that closes its window, its repeats
+// would go on to the window that has the keyboard next (empty lines in a
+// memo) or press a button shown after the key went down (the notice's OK,
+// shown by "Save", dismissed before it can be read). Such repeats, and
+// those of a key that went down before any window of the program had the
+// keyboard, act nowhere; the key acts again once let go and pressed anew.
+// The X server sends each repeat as the key let go and pressed again at the
+// same moment; Qt tells them for repeats when it finds both waiting, and a
+// pair that it read apart is told here by that moment.
+class RepeatsStayInTheirWindow : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            for (auto &[key, down] : down_)
+                if (down.window == watched)
+                    down.window = nullptr;
+            return false;
+        }
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        const auto found = down_.find(IdOf(*key));
+        Down *down = found == down_.end() ? nullptr : &found->second;
+        bool repeat = key->isAutoRepeat();
+        if (!repeat && type != QEvent::KeyRelease && down && down->letGoAt != 0)
+            repeat = key->timestamp() == down->letGoAt;
+        if (!repeat) {
+            if (type == QEvent::KeyPress)
+                down_[IdOf(*key)] = Down{window, 0};
+            else if (type == QEvent::KeyRelease && down)
+                down->letGoAt = key->timestamp();
+            return false;
+        }
+        if (down && down->window && down->window == window) {
+            if (type == QEvent::KeyPress)
+                down->letGoAt = 0;
+            return false;
+        }
+        // Taken for the window, so that no shortcut answers it either.
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        return true;
+    }
+
+private:
+    // A key by its place on the keyboard where the window system tells it,
+    // else by what it stands for.
+    using Key = std::pair<quint32, int>;
+    static Key IdOf(const QKeyEvent &key) { return {key.nativeScanCode(), key.nativeScanCode() ? 0 : key.key()}; }
+
+    struct Down {
+        // The window the key went down in; null once that window has been
+        // hidden.
+        QPointer<QWidget> window;
+        // When the key was let go last, by the window system's clock; 0
+        // while it is held, or when that clock is not told.
+        quint64 letGoAt = 0;
+    };
+    // Each key pressed since the program's windows came up.
+    std::map<Key, Down> down_;
+};
+
+// Puts the filters of the keys in place, once, before the first window that
+// takes keys is shown.
+void FilterKeys()
 {
     static bool filtering = [] {
-        qApp->installEventFilter(new KeysOfClosedWindows(qApp));
         qApp->installEventFilter(new ShortcutsClickAtOnce(qApp));
+        qApp->installEventFilter(new RepeatsStayInTheirWindow(qApp));
         return true;
     }();
     (void)filtering;
-    KeyboardWindow() = window;
-    if (window == ClosedWindow())
-        ClosedWindow() = nullptr;
 }
 
 } // namespace
@@ -255,7 +280,7 @@ void Show(QWidget *window)
 {
     ShowOnceDrawable(window, QStringLiteral("the window %1 cannot be shown yet").arg(window->objectName()), [window] {
         SetModalityBeforeShowing(window);
-        KeyboardGoesTo(window);
+        FilterKeys();
         placement::ShowInPlace(window);
         // Raised above the program's other windows; with none of them up
         // (the splash, as the program starts) there is nothing to be
@@ -274,7 +299,6 @@ void Close(QWidget *window)
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
-    ClosedWindow() = window;
     window->hide();
 }
 
@@ -351,7 +375,7 @@ void DrawOffScreen(QWidget *window)
 
 void GiveKeyboardBack(QWidget *window)
 {
-    KeyboardGoesTo(window);
+    FilterKeys();
     window_manager::HoldKeysFor(window);
     window->raise();
     window->activateWindow();

@@ -1,5 +1,7 @@
 #include "field_memo.h"
 
+#include "field_keys.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -114,6 +116,10 @@ FieldMemo::FieldMemo(QWidget *parent)
 
 void FieldMemo::keyPressEvent(QKeyEvent *event)
 {
+    if (TypesNoText(*event)) {
+        event->ignore();
+        return;
+    }
     // Keys such as Backspace and Escape come with a control character as
     // their text, which Qt acts on; only a character to be typed is mended.
     const QString typed = MarkUnstorable(event->text());

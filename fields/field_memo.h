@@ -30,7 +30,8 @@ std::string MemoText(const QPlainTextEdit &memo, std::size_t maxBytes = ShortTex
 // Tab as a move to the next control, and has no scroll bars. What is typed,
 // pasted or dropped into it shows as the file will hold it: "?" for a
 // character the file's set cannot hold, a space for a control character
-// other than a tab or a line break. Its text past the 255 bytes that the
+// other than a tab or a line break; a key held with Alt types nothing
+// (field_keys.h). Its text past the 255 bytes that the
 // file keeps is drawn dimmed, and then its accessible description says
 // that this text will not be saved.
 class FieldMemo : public QPlainTextEdit {

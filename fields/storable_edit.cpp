@@ -1,8 +1,12 @@
 #include "storable_edit.h"
 
+#include "field_keys.h"
+
 #include "short_text.h"
 #include "storable_text.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -45,6 +49,22 @@ private:
     bool upperCase_;
 };
 
+// Keeps the keys that type no text (field_keys.h) from the edit; its window
+// may still answer them.
+class KeysThatTypeNothing : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && TypesNoText(*static_cast<QKeyEvent *>(event))) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 std::string EditText(const QLineEdit &edit)
@@ -55,6 +75,7 @@ std::string EditText(const QLineEdit &edit)
 void KeepStorable(QLineEdit &edit, bool upperCase)
 {
     edit.setValidator(new StorableValidator(upperCase, &edit));
+    edit.installEventFilter(new KeysThatTypeNothing(&edit));
     // One character is one byte in the file.
     edit.setMaxLength(std::min(edit.maxLength(), static_cast<int>(ShortText::MaxLength)));
 }

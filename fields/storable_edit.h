@@ -20,7 +20,8 @@ std::string EditText(const QLineEdit &edit);
 // The edit takes at most the 255 characters that the file keeps, or fewer
 // if it has a smaller limit of its own. With upperCase every letter is
 // turned into upper case as it is typed or pasted, unless its capital is
-// not one character of the set ("ß" and "µ" stay as they are).
+// not one character of the set ("ß" and "µ" stay as they are). A key held
+// with Alt types nothing into it (field_keys.h).
 void KeepStorable(QLineEdit &edit, bool upperCase = false);
 
 } // namespace kelto

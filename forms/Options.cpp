@@ -4,6 +4,7 @@
 #include "accessible_window.h"
 #include "embedded_picture.h"
 #include "field_memo.h"
+#include "focus_mark.h"
 #include "flow.h"
 #include "sheet.h"
 #include "storable_edit.h"
@@ -122,6 +123,14 @@ QIcon OkGlyph()
     return glyph;
 }
 
+// The colour that marks the control with the keyboard: the selection's blue
+// made dark enough to stand out from the dialog's face, from the fields'
+// white and from their grey borders.
+QColor FocusColour(const QPalette &palette)
+{
+    return palette.color(QPalette::Highlight).darker(200);
+}
+
 // A push button with its picture a fixed margin from the left edge and its
 // caption centred in the room right of the picture. Enter presses it while
 // it has the focus, as the Space bar does; it is nobody's default button.
@@ -226,11 +235,10 @@ protected:
                 painter.fillRect(QRect(tab.left(), tab.top(), tab.width(), 1), edge);
             painter.drawItemText(tab, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isTabEnabled(i),
                                  tabText(i), QPalette::WindowText);
+            // The style's own focus frame is too faint to be seen on the tab.
             if (current && hasFocus()) {
-                QStyleOptionFocusRect focus;
-                focus.initFrom(this);
-                focus.rect = tab.adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
-                painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+                painter.setPen(FocusColour(palette()));
+                painter.drawRect(tab.adjusted(FocusInset, FocusInset, -FocusInset - 1, -FocusInset - 1));
             }
         }
     }
@@ -331,6 +339,11 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     tabFont.setBold(false);
     TabSet->setFont(tabFont);
     TabSet->setGeometry(TabSetPlace);
+
+    // The edit or the memo that has the keyboard is marked as the applicant
+    // form's fields are, in the dialog's own colour: the style's mark of an
+    // edit hardly differs from its border, and it draws none on a memo.
+    new FocusMark(this, FocusColour(palette()));
 
     FormCreate();
     connect(TabSet, &QTabBar::currentChanged, this, &TOptions_Form::TabSetClick);

@@ -4,6 +4,7 @@
 #include "accessible_window.h"
 #include "embedded_picture.h"
 #include "field_memo.h"
+#include "focus_mark.h"
 #include "flow.h"
 #include "sheet.h"
 #include "splash.h"
@@ -14,7 +15,6 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFocusFrame>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegion>
 #include <QStringList>
 
 #include <algorithm>
@@ -93,47 +92,6 @@ protected:
 
 private:
     bool selectsOnEntry_;
-};
-
-// The mark of the field that has the keyboard: the outer two pixels of the
-// field drawn in the labels' aqua, over its black border, which stands out
-// from the blue field and from the dark picture around it alike. A field
-// without the keyboard looks as it always does. The mark is a focus frame,
-// so that it is no control of its own for assistive technology; it is laid
-// over the field here (the fields never move), takes no input and is
-// transparent but for the mark.
-class FocusMark : public QFocusFrame {
-public:
-    using QFocusFrame::QFocusFrame;
-
-    // Marks the field, or nothing when null.
-    void Mark(QWidget *field)
-    {
-        if (!field) {
-            hide();
-            return;
-        }
-        setGeometry(QRect(field->mapTo(parentWidget(), QPoint(0, 0)), field->size()));
-        setMask(Ring());
-        raise();
-        show();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        for (const QRect &part : Ring())
-            painter.fillRect(part, QColor(main_form::Aqua));
-    }
-
-private:
-    QRegion Ring() const
-    {
-        return QRegion(rect()) - QRegion(rect().adjusted(MarkWidth, MarkWidth, -MarkWidth, -MarkWidth));
-    }
-
-    static constexpr int MarkWidth = 2;
 };
 
 // What assistive technology is told of a field beyond its label: its own
@@ -236,13 +194,10 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 
-    auto *mark = new FocusMark(this);
-    mark->hide();
-    connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget *, QWidget *now) {
-        const bool field = now && now->window() == this
-                           && (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now));
-        mark->Mark(field ? now : nullptr);
-    });
+    // The field that has the keyboard is marked in the labels' aqua, which
+    // stands out from the blue field and from the dark picture around it
+    // alike.
+    new FocusMark(this, QColor(main_form::Aqua));
 
     // While a dialog is up, the controls say that they take no input.
     accessible::TellWhenBlocked(this);

@@ -6,6 +6,7 @@
 #include "splash.h"
 #include "startup_checks.h"
 #include "exception_net.h"
+#include "platform.h"
 #include "window_layer.h"
 
 #include <QIcon>
@@ -35,10 +36,14 @@ void UseOwnGlyphs()
 int RunProgram(int argc, char **argv, Application &application, Platform &platform,
                const std::function<void()> &onceUp)
 {
+    // First of all: from here on a standard error that nobody reads (what
+    // Qt says while it starts is written there) ends nothing.
+    FailWritesInsteadOfEndingTheProgram();
+    startup::SettleLocale();
+    if (!startup::PrepareWindowSystem() || !startup::EnoughDescriptorsToStart())
+        return 1;
     // Before Qt opens anything: the reserve then holds the lowest numbers.
     spare_descriptor::Take();
-    if (!startup::PrepareWindowSystem())
-        return 1;
     startup::QtArguments arguments(argc, argv);
     std::optional<startup::UnreachableDisplaySaid> unreachableSaid(std::in_place);
     KeltoApplication app(arguments.count(), arguments.values());

@@ -9,8 +9,11 @@ namespace kelto {
 class Application;
 class Platform;
 
-// Runs the program on `application` and `platform`: settles the window
-// system (without a graphical session it says so and returns 1), makes the
+// Runs the program on `application` and `platform`: first makes a write to
+// a standard error nobody reads a failed write, not the end of the program;
+// settles the locale and the window system (without a graphical session,
+// or with too few file descriptors free to start, it says so in one line
+// and returns 1), makes the
 // application object with the program's title, ends the program on SIGTERM,
 // SIGINT and SIGHUP, keeps descriptors in reserve for drawing windows, shows the
 // splash with the other windows made once it is painted, and runs the event

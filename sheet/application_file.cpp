@@ -22,7 +22,7 @@ namespace {
 constexpr int InvalidFilename = 3;
 constexpr int AccessDenied = 5;
 constexpr int DiskFull = 101;
-constexpr int OutOfMemory = ENOMEM;
+constexpr int OutOfMemory = system_error::OutOfMemory;
 
 // The bits of a file while it is written: the user's alone.
 constexpr unsigned PrivateMode = 0600;
@@ -107,14 +107,14 @@ void Check(int systemError)
 
 std::string Reason(int systemError)
 {
-    return std::strerror(systemError);
+    return SystemErrorText(systemError);
 }
 
-// The folder's part of a path, up to and including its last "/".
+// The folder's part of a path, up to and including its last separator.
 std::string FolderOf(std::string_view path)
 {
     std::size_t end = path.size();
-    while (end > 0 && path[end - 1] != '/')
+    while (end > 0 && !IsPathSeparator(path[end - 1]))
         --end;
     return std::string(path.substr(0, end));
 }
@@ -138,12 +138,12 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     // replaced: a folder, a device or pipe, a file the user may not write.
     // A link is different: it is replaced by the file, never written through.
     Platform::PathInfo target;
-    if (const int error = platform.Inspect(folder, fileName, target); error != 0 && error != ENOENT)
+    if (const int error = platform.Inspect(folder, fileName, target); error != 0 && error != system_error::NotFound)
         throw IoError::FromSystemError(error);
     const bool replacesFile = target.exists && target.regular;
     if (target.exists && !target.symlink) {
         if (target.folder)
-            throw IoError::FromSystemError(EISDIR);
+            throw IoError::FromSystemError(system_error::IsFolder);
         // Refused by the program itself, whatever the user's rights: the
         // system would have let root replace it.
         if (!target.regular)
@@ -152,8 +152,8 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     }
 
     TemporaryFile temporary(platform, folder);
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    int error = system_error::NameTaken;
+    for (int attempt = 0; attempt < 100 && error == system_error::NameTaken; ++attempt) {
         temporary.name = TemporaryName();
         error = platform.CreateNew(folder, temporary.name, temporary.file);
     }
@@ -170,7 +170,7 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
     while (done < content.size()) {
         std::size_t written = 0;
         error = platform.Write(temporary.file, content.data() + done, content.size() - done, written);
-        if (error == EINTR)
+        if (error == system_error::Interrupted)
             continue;
         Check(error);
         if (written == 0)
@@ -180,9 +180,9 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
 
     // A failed fsync is never tried again: the kernel may have dropped the
     // data it could not write and answer the next one with success. A file
-    // system that cannot sync at all says EINVAL, which elsewhere means a
-    // name it refuses: here the name is not at fault.
-    if (error = platform.Flush(temporary.file); error == EINVAL) {
+    // system that cannot sync at all says so (EINVAL on Linux, which
+    // elsewhere means a name it refuses): here the name is not at fault.
+    if (error = platform.Flush(temporary.file); error == system_error::CannotForce) {
         throw IoError::Unmapped(error).Explain("its file system cannot force a file to disk (" + Reason(error) +
                                                "), so it could not be saved safely");
     }
@@ -208,9 +208,9 @@ void WriteInFolder(Platform &platform, int folder, const std::string &fileName, 
 // standard error that cannot be written is no failure either.
 void FlushFolderAfterCommit(Platform &platform, int folder, const std::string &name)
 {
-    if (const int error = platform.FlushFolder(folder); error != 0 && error != EINVAL) {
+    if (const int error = platform.FlushFolder(folder); error != 0 && error != system_error::CannotForce) {
         std::fprintf(stderr, "kelto: %s is saved, but its folder could not be forced to disk: %s\n", name.c_str(),
-                     std::strerror(error));
+                     Reason(error).c_str());
     }
 }
 
@@ -221,7 +221,7 @@ void ExplainWrite(IoError &error, const std::string &name, Platform &platform, i
     std::string detail = "Could not write " + name;
     if (!error.detail().empty())
         detail += ": " + error.detail();
-    else if (error.systemError() == ENOENT && folder >= 0 && FolderGone(platform, folder))
+    else if (error.systemError() == system_error::NotFound && folder >= 0 && FolderGone(platform, folder))
         detail += ": the folder that holds the program has been removed";
     else if (error.systemError() != 0)
         detail += ": " + Reason(error.systemError());
@@ -254,41 +254,11 @@ IoError &IoError::Explain(std::string detail)
 
 IoError IoError::FromSystemError(int systemError)
 {
-    switch (systemError) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EBUSY:
-    case ETXTBSY:
-        return IoError(AccessDenied, systemError);
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-    case EILSEQ:
-        return IoError(InvalidFilename, systemError);
-    case EMFILE:
-    case ENFILE:
-        return IoError(4, systemError);
-    case ENODEV:
-    case ENXIO:
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
-        return IoError(15, systemError);
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-    case EFBIG:
-        return IoError(DiskFull, systemError);
-    default:
-        // The system's own number, with the general message: EIO is 5 but
-        // must not read as a refused right.
-        return Unmapped(systemError);
-    }
+    // Without a nearest code, the system's own number with the general
+    // message: EIO is 5 but must not read as a refused right.
+    if (const int code = NearestIoCode(systemError); code != 0)
+        return IoError(code, systemError);
+    return Unmapped(systemError);
 }
 
 IoError IoError::Unmapped(int systemError)
@@ -319,7 +289,7 @@ std::string IoErrorMessage(int code)
 std::string ApplicationFileName(std::string_view executablePath, std::string_view abbreviation)
 {
     std::size_t end = executablePath.size();
-    while (end > 0 && executablePath[end - 1] != '/')
+    while (end > 0 && !IsPathSeparator(executablePath[end - 1]))
         --end;
     std::string name(executablePath.substr(0, end));
     name += Windows1252ToUtf8(abbreviation);
@@ -337,9 +307,39 @@ static std::string_view::const_iterator FirstRefused(std::string_view abbreviati
     });
 }
 
+// The name of a device that the file's name would open instead of a file,
+// or an empty text. Windows keeps CON, PRN, AUX, NUL, COM1 to COM9 and LPT1
+// to LPT9 (the digits also as "¹", "²", "³") in any case for its devices,
+// whatever follows them after a dot, spaces before the dot included: an
+// abbreviation "CON." would write to the console. POSIX keeps none.
+static std::string ReservedDeviceName(std::string_view abbreviation)
+{
+#ifdef _WIN32
+    const std::size_t dot = abbreviation.find('.');
+    if (dot == std::string_view::npos)
+        return {}; // the name's own part then ends in "_KELTO", which no device has
+    std::string base(abbreviation.substr(0, dot));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    std::string upper = base;
+    for (char &c : upper)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL")
+        return base;
+    constexpr std::string_view Digits = "123456789\xB9\xB2\xB3";
+    if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+        Digits.find(upper[3]) != std::string_view::npos)
+        return base;
+    return {};
+#else
+    (void)abbreviation;
+    return {};
+#endif
+}
+
 bool AbbreviationAllowed(std::string_view abbreviation)
 {
-    return FirstRefused(abbreviation) == abbreviation.end();
+    return FirstRefused(abbreviation) == abbreviation.end() && ReservedDeviceName(abbreviation).empty();
 }
 
 std::string ApplicationFileContent(const Application &application)
@@ -453,6 +453,10 @@ SaveResult SaveApplication(const Application &application, ProgramFolder &folder
     if (const auto refused = FirstRefused(abbreviation); refused != abbreviation.end()) {
         throw IoError(InvalidFilename, 0)
             .Explain("The abbreviation holds " + CharacterName(*refused) + ", which cannot be part of a file name");
+    }
+    if (const std::string device = ReservedDeviceName(abbreviation); !device.empty()) {
+        throw IoError(InvalidFilename, 0)
+            .Explain("The file name would begin with " + device + ", the name of a device on Windows, not of a file");
     }
     Platform &platform = folder.platform();
     try {

@@ -73,7 +73,8 @@ std::string ApplicationFileName(std::string_view executablePath, std::string_vie
 // True when the abbreviation can stand in a file name: no path separator,
 // colon, control character (DEL too), * ? " < > |, nor one of the bytes that
 // Windows-1252 leaves undefined. Its other letters, "É" and "€" among them,
-// stand in the name.
+// stand in the name. On Windows also no name that the system keeps for a
+// device, as "CON." or "lpt1.".
 bool AbbreviationAllowed(std::string_view abbreviation);
 
 // The bytes of the application file: one record per entry of the sheet's

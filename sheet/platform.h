@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelto {
@@ -86,6 +88,51 @@ public:
 
 // The platform of the machine the program runs on.
 Platform &SystemPlatform();
+
+// Paths and names in the calls above are UTF-8 on Windows, which each call
+// turns into the system's UTF-16 and back, so that any folder the program
+// is started from is reached and named as it is; on POSIX they are the
+// system's own bytes.
+
+// Whether the character ends the folder's part of a path: "/", and on
+// Windows "\" too.
+inline bool IsPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+// The system's error numbers that the save itself tells apart, as the calls
+// above answer them: errno on POSIX, GetLastError on Windows.
+namespace system_error {
+#ifdef _WIN32
+inline constexpr int NotFound = 2;       // ERROR_FILE_NOT_FOUND
+inline constexpr int NameTaken = 80;     // ERROR_FILE_EXISTS
+inline constexpr int Interrupted = -1;   // a write on Windows is never interrupted
+inline constexpr int CannotForce = 1;    // ERROR_INVALID_FUNCTION
+inline constexpr int IsFolder = 5;       // ERROR_ACCESS_DENIED, what replacing a folder meets
+inline constexpr int NoRight = 5;        // ERROR_ACCESS_DENIED
+inline constexpr int OutOfMemory = 8;    // ERROR_NOT_ENOUGH_MEMORY
+#else
+inline constexpr int NotFound = ENOENT;
+inline constexpr int NameTaken = EEXIST;
+inline constexpr int Interrupted = EINTR;
+inline constexpr int CannotForce = EINVAL;
+inline constexpr int IsFolder = EISDIR;
+inline constexpr int NoRight = EACCES;
+inline constexpr int OutOfMemory = ENOMEM;
+#endif
+} // namespace system_error
+
+// The program's code (2, 3, 4, 5, 15 or 101) nearest to the system's error
+// number, or 0 where none is: such an error is told by its own number.
+int NearestIoCode(int systemError);
+
+// The system's own words for an error number, such as "Permission denied".
+std::string SystemErrorText(int systemError);
 
 // Called once at start-up: from then on a write past the process's limit on
 // a file's size fails (EFBIG), and a write to a pipe or socket that nobody

@@ -236,6 +236,48 @@ Platform &SystemPlatform()
     return platform;
 }
 
+int NearestIoCode(int systemError)
+{
+    switch (systemError) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+        return 5;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EILSEQ:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case ENODEV:
+    case ENXIO:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+        return 15;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return 101;
+    default:
+        return 0;
+    }
+}
+
+std::string SystemErrorText(int systemError)
+{
+    return std::strerror(systemError);
+}
+
 void FailWritesInsteadOfEndingTheProgram()
 {
     struct sigaction ignore {};

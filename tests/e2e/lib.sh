@@ -480,6 +480,15 @@ e2e_type()
 # Presses keys, for example e2e_key Tab or e2e_key ctrl+a BackSpace.
 e2e_key() { DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 15 "$@" || e2e_fail "cannot press $* (xdotool failed)"; }
 
+# Holds the key KEY down for SECONDS, then lets it go, as a user leaning on
+# it: the X server repeats it meanwhile, as it does a key of the keyboard.
+e2e_hold()
+{
+  DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool keydown "$1" || e2e_fail "cannot hold $1 down (xdotool failed)"
+  sleep "$2"
+  DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool keyup "$1" || e2e_fail "cannot let $1 go (xdotool failed)"
+}
+
 # A checksum of what the window shows in the rectangle X Y W H.
 e2e_sum() { e2e_value "read the pixels of window $1" "$X_PROBE" sum "$@"; }
 

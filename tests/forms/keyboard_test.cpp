@@ -1,6 +1,7 @@
 // The program without a mouse: Return and Space on the splash, the key that
-// stands for "Close Mivrel", and that no key pressed twice leaves a filled
-// form behind.
+// stands for "Close Mivrel", that no key pressed twice leaves a filled form
+// behind, that Alt with a letter types nothing, and that a key held down
+// acts only in the window it went down in.
 
 #include "program_fixture.h"
 #include "user_input.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 #include <memory>
@@ -42,6 +44,33 @@ enum How {
 QWidget *Focus()
 {
     return QApplication::focusWidget();
+}
+
+// A key as the window system reports it to the window: pressed or let go,
+// or one of the repeats of a key held down.
+void FromServer(QWidget *window, QEvent::Type type, Qt::Key key, const QString &text, bool repeat = false,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    qt_handleKeyEvent(window->windowHandle(), type, key, modifiers, text, repeat);
+}
+
+// A key pressed and let go on the window that has the keyboard, as the
+// window system reports it.
+void StrokeFromServer(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *active = QApplication::activeWindow();
+    QVERIFY2(active, "no window has the keyboard");
+    FromServer(active, QEvent::KeyPress, key, text, false, modifiers);
+    FromServer(active, QEvent::KeyRelease, key, text, false, modifiers);
+}
+
+QString TextOf(const QWidget *field)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field))
+        return edit->text();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(field))
+        return memo->toPlainText();
+    return QStringLiteral("<no field>");
 }
 
 // Whether the program asked to end: it does so by a queued exit, which
@@ -76,6 +105,12 @@ private slots:
     void closeKey();
     void noKeyTwiceLeavesTheForm_data();
     void noKeyTwiceLeavesTheForm();
+    void altWithALetterTypesNothing_data();
+    void altWithALetterTypesNothing();
+    void returnToAppTwiceTypesNothing_data();
+    void returnToAppTwiceTypesNothing();
+    void heldKeyActsWhereItWentDown_data();
+    void heldKeyActsWhereItWentDown();
 
 private:
     void ToForm();
@@ -236,6 +271,169 @@ void KeyboardTest::noKeyTwiceLeavesTheForm()
     QCOMPARE(VisibleWindows(), visible);
     QVERIFY(!ProgramEnds());
     QCOMPARE(Main_Form->Edit0->text(), QStringLiteral("AB"));
+    QCOMPARE(program_->files(), QStringList());
+}
+
+void KeyboardTest::altWithALetterTypesNothing_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("page"); // of the Options dialog
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    struct Field {
+        const char *window;
+        int page;
+        const char *name;
+    };
+    const Field fields[] = {
+        {"form", -1, "Edit0"},   {"form", -1, "Edit1"},   {"form", -1, "Edit5"},   {"form", -1, "Edit9"},
+        {"form", -1, "Memo1"},   {"Options", 4, "Edit6"}, {"Options", 4, "Edit7"}, {"Options", 4, "Edit8"},
+        {"Options", 4, "Edit9"}, {"Options", 4, "Edit10"}, {"Options", 5, "Memo1"},
+    };
+    const int alt = Qt::AltModifier;
+    const int altShift = Qt::AltModifier | Qt::ShiftModifier;
+    for (const Field &f : fields) {
+        // The Save dialog's shortcuts, which no control of these windows
+        // answers, and a letter no button has.
+        for (const int key : {int(Qt::Key_S), int(Qt::Key_D), int(Qt::Key_R), int(Qt::Key_K)})
+            QTest::addRow("%s %s, Alt+%c", f.window, f.name, char(key))
+                << f.window << f.page << f.name << key << alt;
+        QTest::addRow("%s %s, Alt+Shift+S", f.window, f.name) << f.window << f.page << f.name << int(Qt::Key_S)
+                                                               << altShift;
+        QTest::addRow("%s %s, Alt+5", f.window, f.name) << f.window << f.page << f.name << int(Qt::Key_5) << alt;
+    }
+}
+
+// Alt with a letter or a digit, in any field of the form or of the Options
+// dialog, types nothing there, and no window comes or goes.
+void KeyboardTest::altWithALetterTypesNothing()
+{
+    QFETCH(QString, window);
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ToForm();
+    QWidget *shown = Main_Form;
+    if (window == "Options") {
+        Key(Qt::Key_O, Qt::AltModifier);
+        QVERIFY(BecomesActive(Options_Form));
+        Options_Form->TabSet->setCurrentIndex(page);
+        shown = Options_Form;
+    }
+    auto *control = shown->findChild<QWidget *>(field);
+    QVERIFY(control);
+    control->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Focus(), control);
+    Type(control, QStringLiteral("N"));
+    const QStringList visible = VisibleWindows();
+
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    const QChar typed = QChar(key).toLower();
+    StrokeFromServer(Qt::Key(key), mods & Qt::ShiftModifier ? QString(QChar(key)) : QString(typed), mods);
+    QTest::keyClick(control, Qt::Key(key), mods);
+
+    QCOMPARE(TextOf(control), QStringLiteral("N"));
+    QCOMPARE(VisibleWindows(), visible);
+    // A key without Alt still types.
+    Type(control, QStringLiteral("Y"));
+    QCOMPARE(TextOf(control), QStringLiteral("NY"));
+}
+
+void KeyboardTest::returnToAppTwiceTypesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char *field : {"Edit0", "Edit4", "Memo1"})
+        QTest::newRow(field) << QString::fromLatin1(field);
+}
+
+// "Return to App"'s shortcut pressed twice a moment apart: the first goes
+// back to the form, and the second types nothing into its field.
+void KeyboardTest::returnToAppTwiceTypesNothing()
+{
+    QFETCH(QString, field);
+    ToForm();
+    auto *control = Main_Form->findChild<QWidget *>(field);
+    QVERIFY(control);
+    control->setFocus(Qt::TabFocusReason);
+    Type(control, QStringLiteral("N"));
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(BecomesActive(Save_Form));
+    StrokeFromServer(Qt::Key_R, QStringLiteral("r"), Qt::AltModifier);
+    QCOMPARE(VisibleWindows(), QStringList{"Main_Form"});
+    QTest::qWait(150);
+    // Sent to the Save dialog's window, which the window system may not yet
+    // know to be gone, and to the form's.
+    FromServer(Save_Form, QEvent::KeyPress, Qt::Key_R, QStringLiteral("r"), false, Qt::AltModifier);
+    FromServer(Save_Form, QEvent::KeyRelease, Qt::Key_R, QStringLiteral("r"), false, Qt::AltModifier);
+    QVERIFY(BecomesActive(Main_Form));
+    StrokeFromServer(Qt::Key_R, QStringLiteral("r"), Qt::AltModifier);
+    QCOMPARE(TextOf(control), QStringLiteral("N"));
+    QCOMPARE(VisibleWindows(), QStringList{"Main_Form"});
+}
+
+void KeyboardTest::heldKeyActsWhereItWentDown_data()
+{
+    QTest::addColumn<QString>("heldOn");
+    QTest::addColumn<bool>("repeatsToClosed"); // else to the window with the keyboard now
+    QTest::addColumn<QStringList>("visible");
+    QTest::addColumn<QString>("memo");
+
+    const QStringList form{"Main_Form"};
+    for (const bool closed : {true, false}) {
+        const char *to = closed ? "repeats to the closed window" : "repeats to the window now active";
+        QTest::addRow("Options' OK, %s", to) << "Options" << closed << form << "ny";
+        QTest::addRow("Save with a field empty, %s", to) << "Save" << closed << QStringList{"Main_Form", "Info_Form"}
+                                                        << "ny";
+        QTest::addRow("the notice's OK, %s", to) << "notice" << closed << form << "ny";
+    }
+    // Held where it went down, it repeats: a new line for each.
+    QTest::newRow("in the form's memo") << "form" << false << form << "ny" + QString(7, u'\n');
+}
+
+// Return held down on a button that closes its window: its repeats act on
+// no other window, neither on the form's memo (which would fill with empty
+// lines) nor on the notice that "Save" shows (which they would dismiss).
+// In the window it went down in, a held key repeats.
+void KeyboardTest::heldKeyActsWhereItWentDown()
+{
+    QFETCH(QString, heldOn);
+    QFETCH(bool, repeatsToClosed);
+    QFETCH(QStringList, visible);
+    QFETCH(QString, memo);
+    ToForm();
+    Main_Form->Memo1->setFocus(Qt::TabFocusReason);
+    Type(Main_Form->Memo1, QStringLiteral("ny"));
+    QWidget *downIn = Main_Form;
+    if (heldOn == "Options") {
+        Key(Qt::Key_O, Qt::AltModifier);
+        downIn = Options_Form;
+    } else if (heldOn == "Save") {
+        Key(Qt::Key_Q, Qt::ControlModifier);
+        downIn = Save_Form;
+    } else if (heldOn == "notice") {
+        Key(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(BecomesActive(Save_Form));
+        Key(Qt::Key_S, Qt::AltModifier);
+        downIn = Info_Form;
+    }
+    QVERIFY(BecomesActive(downIn));
+
+    const QString cr = QStringLiteral("\r");
+    FromServer(downIn, QEvent::KeyPress, Qt::Key_Return, cr);
+    for (int i = 0; i < 6; ++i) {
+        QTest::qWait(10);
+        QWidget *to = repeatsToClosed ? downIn : QApplication::activeWindow();
+        QVERIFY(to);
+        FromServer(to, QEvent::KeyRelease, Qt::Key_Return, cr, true);
+        FromServer(to, QEvent::KeyPress, Qt::Key_Return, cr, true);
+    }
+    FromServer(QApplication::activeWindow(), QEvent::KeyRelease, Qt::Key_Return, cr);
+
+    QCOMPARE(VisibleWindows(), visible);
+    QCOMPARE(Main_Form->Memo1->toPlainText(), memo);
     QCOMPARE(program_->files(), QStringList());
 }
 

@@ -7,8 +7,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include <langinfo.h>
+#include <sys/resource.h>
 
 using kelto::startup::WindowSystem;
 
@@ -158,6 +166,75 @@ private slots:
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     }
 
+    // The real program, started where few descriptors can be opened: one
+    // line that says so, and status 1, before Qt or its libraries start
+    // (which would end it by a signal, or blame the display).
+    void tooFewDescriptorsAreSaidInOneLine_data()
+    {
+        QTest::addColumn<int>("limit");
+        for (const int limit : {6, 8, 12, 16})
+            QTest::addRow("limit %d", limit) << limit;
+    }
+
+    void tooFewDescriptorsAreSaidInOneLine()
+    {
+        QFETCH(int, limit);
+        QProcess program;
+        program.setChildProcessModifier([limit] {
+            const rlimit low{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            ::setrlimit(RLIMIT_NOFILE, &low);
+        });
+        program.start(QStringLiteral(KELTO_PROGRAM), QStringList());
+        QVERIFY(program.waitForFinished(20000));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QRegularExpression line(QStringLiteral(
+            "^kelto: too few file descriptors are free to start: (\\d+) of the (\\d+) needed \\(the limit is %1\\)\n$")
+                                          .arg(limit));
+        const QRegularExpressionMatch match = line.match(said);
+        QVERIFY2(match.hasMatch(), qPrintable(said));
+        // Standard input, output and error are open: at most the rest is free.
+        QVERIFY(match.captured(1).toInt() <= limit - 3);
+        QVERIFY(match.captured(1).toInt() < match.captured(2).toInt());
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    }
+
+    // The locale settled before Qt starts, as this test started again with
+    // "--settled-locale" reports it once Qt's own setting has run: text is
+    // read as UTF-8 whatever the environment asked for, and the rest of the
+    // locale (its numbers) stays as asked.
+    void theLocaleReadsUtf8BeforeQtStarts_data()
+    {
+        QTest::addColumn<QStringList>("environment"); // NAME=VALUE, on top of none
+        QTest::addColumn<QString>("numbers");         // the numbers' locale then
+
+        QTest::newRow("nothing set") << QStringList() << "C";
+        QTest::newRow("LANG=C") << QStringList{"LANG=C"} << "C";
+        QTest::newRow("LANG=POSIX") << QStringList{"LANG=POSIX"} << "C";
+        QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C"} << "C.UTF-8";
+        QTest::newRow("LC_ALL=C over LANG=C.UTF-8") << QStringList{"LANG=C.UTF-8", "LC_ALL=C"} << "C.UTF-8";
+        QTest::newRow("LC_CTYPE=POSIX, LANG=C.UTF-8") << QStringList{"LANG=C.UTF-8", "LC_CTYPE=POSIX"} << "C.UTF-8";
+        QTest::newRow("a locale not on the system") << QStringList{"LANG=xx_NOWHERE.ISO-8859-1"} << "C.UTF-8";
+        QTest::newRow("LANG=C.UTF-8, as asked") << QStringList{"LANG=C.UTF-8"} << "C.UTF-8";
+    }
+
+    void theLocaleReadsUtf8BeforeQtStarts()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, numbers);
+        QProcess self;
+        self.setEnvironment(environment);
+        self.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--settled-locale")});
+        QVERIFY(self.waitForFinished(10000));
+        QCOMPARE(self.exitCode(), 0);
+        QCOMPARE(self.readAllStandardError(), QByteArray());
+        const QStringList seen = QString::fromLatin1(self.readAllStandardOutput()).split(QLatin1Char(' '));
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen[0].compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0, qPrintable(seen[0]));
+        QCOMPARE(seen[1].trimmed(), numbers);
+    }
+
     void aProgramStartedWithoutANameIsStillNamed()
     {
         char *none[] = {nullptr};
@@ -170,6 +247,13 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--settled-locale") == 0) {
+        // As the program starts: its own settling, then Qt's.
+        kelto::startup::SettleLocale();
+        std::setlocale(LC_ALL, "");
+        std::printf("%s %s\n", ::nl_langinfo(CODESET), std::setlocale(LC_NUMERIC, nullptr));
+        return 0;
+    }
     programName = QString::fromLocal8Bit(argv[0]);
     char platform[] = "-platform", minimal[] = "minimal", style[] = "-style", windows[] = "windows",
          reverse[] = "-reverse";

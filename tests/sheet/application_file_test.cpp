@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -17,9 +19,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace kelto {
 namespace {
@@ -33,21 +39,53 @@ using Names = std::vector<std::string>;
 
 std::string General(int number) { return "I/O error " + std::to_string(number); }
 
+// The system's numbers of the faults planted below, as the platform's calls
+// answer them.
+#ifdef _WIN32
+constexpr int IoFailure = 1117; // ERROR_IO_DEVICE
+constexpr int NoSpace = 112;    // ERROR_DISK_FULL
+#else
+constexpr int IoFailure = EIO;
+constexpr int NoSpace = ENOSPC;
+#endif
+constexpr int NoRight = system_error::NoRight;
+
 // Gives the file (a link itself, not what it leads to) a content last
 // changed that long ago.
 bool SetAge(const std::string &path, std::chrono::seconds age)
 {
+#ifdef _WIN32
+    // Asking for the attributes alone meets no sharing: a file that a save
+    // holds is aged too.
+    const std::wstring wide = std::filesystem::path(path).wstring();
+    const HANDLE file = ::CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    // 100 ns steps since 1601.
+    const auto since1970 = std::chrono::system_clock::now().time_since_epoch() - age;
+    const std::uint64_t ticks = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(since1970).count() + 11644473600LL) * 10000000u;
+    const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    const bool set = ::SetFileTime(file, nullptr, &time, &time);
+    ::CloseHandle(file);
+    return set;
+#else
     timespec times[2] {};
     times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - static_cast<time_t>(age.count());
     return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+#endif
 }
 
 // A test folder that holds the (made-up) program, so that saves land in it.
 class ApplicationFileTest : public testing::Test {
 protected:
+#ifndef _WIN32
     // A plain create's bits are then 0644, which the saves give new files.
     ApplicationFileTest() : previousUmask_(::umask(022)) {}
     ~ApplicationFileTest() override { ::umask(previousUmask_); }
+#endif
 
     FaultyPlatform Platform() const { return FaultyPlatform(folder / "kelto"); }
     std::string Target(const std::string &abbreviation = "AB") const
@@ -57,8 +95,10 @@ protected:
 
     test::TempFolder folder;
 
+#ifndef _WIN32
 private:
     mode_t previousUmask_;
+#endif
 };
 
 TEST(ApplicationFileNameTest, IsTheProgramsFolderTheAbbreviationAndTheSuffix)
@@ -69,6 +109,16 @@ TEST(ApplicationFileNameTest, IsTheProgramsFolderTheAbbreviationAndTheSuffix)
     EXPECT_EQ(ApplicationFileName("/a.b/c/kelto.bin", "XY"), "/a.b/c/XY_KELTO.APP");
     EXPECT_EQ(ApplicationFileName("/opt/kelto/", "AB"), "/opt/kelto/AB_KELTO.APP");
     EXPECT_EQ(ApplicationFileName("kelto", "AB"), "AB_KELTO.APP");
+#ifdef _WIN32
+    // Windows separates with "\\" and "/" alike.
+    EXPECT_EQ(ApplicationFileName("C:\\Kelto\\kelto.exe", "AB"), "C:\\Kelto\\AB_KELTO.APP");
+    EXPECT_EQ(ApplicationFileName("C:\\a/b\\kelto.exe", "AB"), "C:\\a/b\\AB_KELTO.APP");
+    EXPECT_EQ(ApplicationFileName("C:/a\\b/kelto.exe", "AB"), "C:/a\\b/AB_KELTO.APP");
+    EXPECT_EQ(ApplicationFileName("\\\\server\\share\\kelto.exe", "XY"), "\\\\server\\share\\XY_KELTO.APP");
+#else
+    // "\\" is a character of a POSIX name like any other.
+    EXPECT_EQ(ApplicationFileName("/opt/a\\b\\kelto", "AB"), "/opt/AB_KELTO.APP");
+#endif
 }
 
 TEST_F(ApplicationFileTest, CompleteApplicationWithOptionsHasTheseExactBytes)
@@ -166,6 +216,9 @@ TEST_F(ApplicationFileTest, ShortWritesAreContinued)
 
 TEST_F(ApplicationFileTest, InterruptedWriteIsRetried)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no signal interrupts a write on Windows";
+#endif
     FaultyPlatform platform = Platform();
     platform.FailFirst("Write", EINTR);
     ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
@@ -174,6 +227,9 @@ TEST_F(ApplicationFileTest, InterruptedWriteIsRetried)
 
 TEST_F(ApplicationFileTest, InterruptedFlushIsNotRetried)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no signal interrupts a flush on Windows";
+#endif
     test::WriteFile(Target(), "yesterday\r\n");
     FaultyPlatform platform = Platform();
     platform.FailFirst("Flush", EINTR);
@@ -204,7 +260,7 @@ TEST_F(ApplicationFileTest, WriteThatWritesNothingIsADiskFull)
 TEST_F(ApplicationFileTest, TakenTemporaryNameIsReplacedByAnother)
 {
     FaultyPlatform platform = Platform();
-    platform.FailFirst("CreateNew", EEXIST);
+    platform.FailFirst("CreateNew", system_error::NameTaken);
     ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
     EXPECT_EQ(std::count(platform.Calls().begin(), platform.Calls().end(), "CreateNew"), 2);
     EXPECT_EQ(folder.Names(), (Names{"AB_KELTO.APP"}));
@@ -214,7 +270,7 @@ TEST_F(ApplicationFileTest, FolderThatCannotBeOpenedIsReportedBeforeAnythingIsWr
 {
     test::WriteFile(Target(), "yesterday\r\n");
     FaultyPlatform platform = Platform();
-    platform.FailFirst("OpenFolder", EACCES);
+    platform.FailFirst("OpenFolder", NoRight);
     EXPECT_TRUE(FailsWith([&] { SaveApplication(CompleteApplication(), platform); }, 5, "File access denied"));
     EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath", "OpenFolder"}));
     EXPECT_TRUE(FileHolds(Target(), "yesterday\r\n"));
@@ -230,7 +286,8 @@ TEST_F(ApplicationFileTest, FolderThatCannotBeSyncedAfterTheRenameIsStillASave)
         int error;
         bool told;
     };
-    for (const Case c : {Case{EINVAL, false}, Case{EIO, true}, Case{EACCES, true}, Case{ENOSPC, true}}) {
+    for (const Case c : {Case{system_error::CannotForce, false}, Case{IoFailure, true}, Case{NoRight, true},
+                          Case{NoSpace, true}}) {
         SCOPED_TRACE("FlushFolder fails with " + std::to_string(c.error));
         test::WriteFile(Target(), "yesterday\r\n");
         FaultyPlatform platform = Platform();
@@ -270,38 +327,62 @@ TEST_F(ApplicationFileTest, SaveRemovesOnlyItsOwnStaleTemporaryFiles)
     age(fresh, 1min);
     // Old enough, but not of the program's exact name, or not a plain file
     // of its own: all stay.
-    const Names others{".kelto-0123ABCD.tmp", ".kelto-0123abc.tmp", ".kelto-0123abcde.tmp", "x.kelto-01234567.tmp",
-                       ".kelto-01234567.tmp~", "kelto-01234567.tmp", ".kelto-0123456g.tmp"};
+    Names others{".kelto-0123abc.tmp", ".kelto-0123abcde.tmp", "x.kelto-01234567.tmp", ".kelto-01234567.tmp~",
+                 "kelto-01234567.tmp", ".kelto-0123456g.tmp"};
+#ifndef _WIN32
+    // On Windows it is the stale file's own name, which differs in case only.
+    others.push_back(".kelto-0123ABCD.tmp");
+#endif
     for (const std::string &name : others) {
         test::WriteFile(folder / name, "someone else's\r\n");
         age(name, 60min);
     }
-    ASSERT_EQ(::mkdir((folder / ".kelto-11111111.tmp").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder / ".kelto-11111111.tmp"));
     age(".kelto-11111111.tmp", 60min);
     test::WriteFile(folder / "linked", "the linked file\r\n");
     age("linked", 60min);
-    ASSERT_EQ(::symlink("linked", (folder / ".kelto-22222222.tmp").c_str()), 0);
-    ASSERT_EQ(::link((folder / "linked").c_str(), (folder / ".kelto-33333333.tmp").c_str()), 0);
+#ifdef _WIN32
+    // 2: SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, where Windows lets
+    // a user without the right make links. Wine answers success and makes
+    // none: the link is then left out.
+    const std::wstring link = std::filesystem::path(folder / ".kelto-22222222.tmp").wstring();
+    const bool linked = ::CreateSymbolicLinkW(link.c_str(), L"linked", 2) &&
+                        ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!linked)
+        std::printf("no symbolic link could be made here: the sweep is not tried on one\n");
+#else
+    const bool linked = true;
+    std::filesystem::create_symlink("linked", folder / ".kelto-22222222.tmp");
+#endif
+    std::filesystem::create_hard_link(folder / "linked", folder / ".kelto-33333333.tmp");
 
     FaultyPlatform platform = Platform();
     ASSERT_EQ(SaveApplication(CompleteApplication(), platform), SaveResult::Saved);
     EXPECT_TRUE(FileHolds(Target(), CompleteApplicationBytes));
     Names expected = others;
-    expected.insert(expected.end(), {"AB_KELTO.APP", fresh, ".kelto-11111111.tmp", ".kelto-22222222.tmp",
-                                     ".kelto-33333333.tmp", "linked"});
+    expected.insert(expected.end(), {"AB_KELTO.APP", fresh, ".kelto-11111111.tmp", ".kelto-33333333.tmp", "linked"});
+    if (linked)
+        expected.push_back(".kelto-22222222.tmp");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder.Names(), expected);
     EXPECT_TRUE(FileHolds(folder / fresh, "2 letter abv: AB\r\n"));
     EXPECT_TRUE(FileHolds(folder / "linked", "the linked file\r\n"));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".kelto-22222222.tmp"));
+    if (linked) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / ".kelto-22222222.tmp"));
+    }
     EXPECT_EQ(platform.CallsOf("Remove"), 1);
 }
 
 TEST_F(ApplicationFileTest, UnknownProgramPathIsReported)
 {
     FaultyPlatform platform = Platform();
-    platform.FailFirst("ExecutablePath", ENOENT);
+    platform.FailFirst("ExecutablePath", system_error::NotFound);
+#ifdef _WIN32
+    // Windows tells a missing file from a missing folder, as its codes do.
+    EXPECT_TRUE(FailsWith([&] { SaveApplication(CompleteApplication(), platform); }, 2, "File not found"));
+#else
     EXPECT_TRUE(FailsWith([&] { SaveApplication(CompleteApplication(), platform); }, 3, "Invalid filename"));
+#endif
     EXPECT_EQ(platform.Calls(), (Names{"ExecutablePath"}));
 }
 
@@ -352,10 +433,34 @@ INSTANTIATE_TEST_SUITE_P(
                     AbbreviationCase{"Byte157", "A\x9D"}),
     [](const testing::TestParamInfo<AbbreviationCase> &info) { return std::string(info.param.name); });
 
+#ifdef _WIN32
+// The names that Windows keeps for its devices, whatever follows them after
+// a dot.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsAbbreviations, RefusedAbbreviationTest,
+    testing::Values(AbbreviationCase{"Con", "CON."},
+                    AbbreviationCase{"NulLowerCase", "nul."}, AbbreviationCase{"Prn", "PRN.X"},
+                    AbbreviationCase{"AuxSpaces", "AUX  ."}, AbbreviationCase{"Com1", "COM1."},
+                    AbbreviationCase{"Com9", "Com9.a"}, AbbreviationCase{"ComSuperscript", "COM\xB9."},
+                    AbbreviationCase{"Lpt1", "LPT1."}, AbbreviationCase{"Lpt9", "lpt9.."},
+                    AbbreviationCase{"LptSuperscript", "LPT\xB3."}),
+    [](const testing::TestParamInfo<AbbreviationCase> &info) { return std::string(info.param.name); });
+#endif
+
 TEST(AbbreviationTest, PlainCharactersAreAllowed)
 {
     for (const char *abbreviation : {"AB", "A", "Z9", "a.", "..", ".", "-_", "A B", "~!", "()", "[]", "&%"})
         EXPECT_TRUE(AbbreviationAllowed(abbreviation)) << abbreviation;
+#ifdef _WIN32
+    // Names near a device's that are none.
+    for (const char *abbreviation : {"CON", "CO", "NUL", "CONX.", "COM.", "COM0.", "COM10.", "LPT.", "AUXX.", "A.CON",
+                                     " CON.", "COM\xB9"})
+        EXPECT_TRUE(AbbreviationAllowed(abbreviation)) << test::Visible(abbreviation);
+#else
+    // Windows' device names are plain names on POSIX.
+    for (const char *abbreviation : {"CON.", "nul.", "LPT1."})
+        EXPECT_TRUE(AbbreviationAllowed(abbreviation)) << abbreviation;
+#endif
 }
 
 // A letter of Windows-1252 beyond ASCII stands in the name, in UTF-8 as the
@@ -422,6 +527,39 @@ TEST_P(ErrorRowTest, ReportsTheCodeAndMessageAndLosesNothing)
     EXPECT_EQ(folder.Names(), (Names{"AB_KELTO.APP"}));
 }
 
+#ifdef _WIN32
+// Windows' numbers: the program's codes are its own numbers of those errors,
+// the others map to the nearest of them.
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ErrorRowTest,
+    testing::Values(ErrorRow{"FileNotFound", 2, 2, "File not found"},
+                    ErrorRow{"PathNotFound", 3, 3, "Invalid filename"},
+                    ErrorRow{"TooManyOpenFiles", 4, 4, "Too many open files"},
+                    ErrorRow{"AccessDenied", 5, 5, "File access denied"},
+                    ErrorRow{"InvalidDrive", 15, 15, "Invalid drive"},
+                    ErrorRow{"CurrentDirectory", 16, 5, "File access denied"},
+                    ErrorRow{"WriteProtect", 19, 5, "File access denied"},
+                    ErrorRow{"NotReady", 21, 15, "Invalid drive"},
+                    ErrorRow{"DevNotExist", 55, 15, "Invalid drive"},
+                    ErrorRow{"BadNetPath", 53, 3, "Invalid filename"},
+                    ErrorRow{"BadNetName", 67, 3, "Invalid filename"},
+                    ErrorRow{"InvalidName", 123, 3, "Invalid filename"},
+                    ErrorRow{"BadPathname", 161, 3, "Invalid filename"},
+                    ErrorRow{"FilenameExcedRange", 206, 3, "Invalid filename"},
+                    ErrorRow{"Directory", 267, 3, "Invalid filename"},
+                    ErrorRow{"NoUnicodeTranslation", 1113, 3, "Invalid filename"},
+                    ErrorRow{"HandleDiskFull", 39, 101, "Disk full"},
+                    ErrorRow{"DiskFull", 112, 101, "Disk full"},
+                    ErrorRow{"FileTooLarge", 223, 101, "Disk full"},
+                    ErrorRow{"DiskQuotaExceeded", 1295, 101, "Disk full"},
+                    // The system's number as the code, with the general message.
+                    ErrorRow{"InvalidFunction", 1, 1, General(1)},
+                    ErrorRow{"SharingViolation", 32, 32, General(32)},
+                    ErrorRow{"LockViolation", 33, 33, General(33)},
+                    ErrorRow{"IoDevice", 1117, 1117, General(1117)},
+                    ErrorRow{"Crc", 23, 23, General(23)}),
+    [](const testing::TestParamInfo<ErrorRow> &info) { return std::string(info.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Errors, ErrorRowTest,
     testing::Values(ErrorRow{"EACCES", EACCES, 5, "File access denied"},
@@ -451,6 +589,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorRow{"EAGAIN", EAGAIN, EAGAIN, General(EAGAIN)},
                     ErrorRow{"ETIMEDOUT", ETIMEDOUT, ETIMEDOUT, General(ETIMEDOUT)}),
     [](const testing::TestParamInfo<ErrorRow> &info) { return std::string(info.param.name); });
+#endif
 
 TEST(IoErrorMessageTest, NamesEachCode)
 {
@@ -502,7 +641,9 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
         SCOPED_TRACE("failing call " + std::to_string(n));
         if (sweep.earlierFile) {
             test::WriteFile(Target(), earlier);
+#ifndef _WIN32
             ASSERT_EQ(::chmod(Target().c_str(), 0640), 0);
+#endif
         } else {
             std::filesystem::remove(Target());
         }
@@ -555,7 +696,9 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
             EXPECT_EQ(told, "");
             if (sweep.earlierFile) {
                 EXPECT_TRUE(FileHolds(Target(), earlier));
+#ifndef _WIN32
                 EXPECT_EQ(test::ModeOf(Target()), 0640u);
+#endif
             } else {
                 EXPECT_FALSE(std::filesystem::exists(Target()));
             }
@@ -575,10 +718,10 @@ TEST_P(FaultSweepTest, NoFailedCallLosesAnything)
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, FaultSweepTest,
-    testing::Values(SweepCase{"IoErrorOverEarlierFile", EIO, EIO, General(EIO), true},
-                    SweepCase{"DiskFullOverEarlierFile", ENOSPC, 101, "Disk full", true},
-                    SweepCase{"IoErrorNewFile", EIO, EIO, General(EIO), false},
-                    SweepCase{"AccessDeniedNewFile", EACCES, 5, "File access denied", false}),
+    testing::Values(SweepCase{"IoErrorOverEarlierFile", IoFailure, IoFailure, General(IoFailure), true},
+                    SweepCase{"DiskFullOverEarlierFile", NoSpace, 101, "Disk full", true},
+                    SweepCase{"IoErrorNewFile", IoFailure, IoFailure, General(IoFailure), false},
+                    SweepCase{"AccessDeniedNewFile", NoRight, 5, "File access denied", false}),
     [](const testing::TestParamInfo<SweepCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // A save killed at any moment: a child process saves over the application
-// file and kills itself (SIGKILL, which nothing can catch or clean up
-// after) just before or just after its N-th call to the system, for every N
+// file and kills itself (SIGKILL, or on Windows TerminateProcess, which
+// nothing can catch or clean up after) just before or just after its N-th
+// call to the system, for every N
 // in turn until a save runs through. The target must then hold the earlier
 // file or the new one, whole: the earlier one while the rename has not yet
 // happened, the new one from then on. The only other file may be the
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <stdexcept>
 #include <optional>
 #include <ostream>
@@ -29,8 +31,13 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <cstdlib>
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace kelto {
 namespace {
@@ -76,14 +83,27 @@ private:
     {
         const bool renamed = renamed_ || (call == "Rename" && when_ == When::After);
         const std::string line = std::string(call) + (renamed ? " renamed" : "") + "\n";
+#ifdef _WIN32
+        // The report goes to the child's standard output, the parent's pipe.
+        DWORD n = 0;
+        ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &n, nullptr);
+        ::TerminateProcess(::GetCurrentProcess(), KilledCode);
+        ::ExitProcess(99); // not reached
+#else
         [[maybe_unused]] const ssize_t n = ::write(report_, line.data(), line.size());
         ::raise(SIGKILL);
         ::_exit(99); // not reached
+#endif
     }
 
+public:
+    // The exit code of a process that killed itself, on Windows.
+    static constexpr unsigned KilledCode = 0xDEAD;
+
+private:
     int killAt_;
     When when_;
-    int report_;
+    [[maybe_unused]] int report_;
     int calls_ = 0;
     bool renamed_ = false;
 };
@@ -95,6 +115,81 @@ struct ChildSave {
     std::string killedAt;  // the call at which it died
 };
 
+#ifdef _WIN32
+// The child is this test program once more, started with the save to make
+// in its environment: it saves and ends before GoogleTest is reached.
+constexpr const wchar_t *ChildVariable = L"KELTO_CRASH_SAFETY_CHILD";
+Application NewApplication();
+
+// In the child: makes the save that the variable names ("folder|killAt|when",
+// when 0 for before and 1 for after) and ends with its outcome.
+const bool childSaved = [] {
+    wchar_t value[4096];
+    const DWORD n = ::GetEnvironmentVariableW(ChildVariable, value, 4096);
+    if (n == 0 || n >= 4096)
+        return false;
+    const std::wstring order(value, n);
+    const std::size_t first = order.find(L'|'), second = order.rfind(L'|');
+    const std::wstring folder = order.substr(0, first);
+    const int killAt = std::stoi(order.substr(first + 1, second - first - 1));
+    const When when = order.substr(second + 1) == L"1" ? When::After : When::Before;
+    const std::u8string utf8 = std::filesystem::path(folder).u8string();
+    KillingPlatform platform(std::string(utf8.begin(), utf8.end()), killAt, when, -1);
+    unsigned code = 0;
+    try {
+        code = SaveApplication(NewApplication(), platform) == SaveResult::Saved ? 0 : 2;
+    } catch (...) {
+        code = 3;
+    }
+    ::ExitProcess(code); // nothing of the test's own runs in the child
+}();
+
+ChildSave SaveInChild(const std::string &folder, const Application &, int killAt, When when)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reading = nullptr, writing = nullptr;
+    if (!::CreatePipe(&reading, &writing, &inherited, 0))
+        throw std::runtime_error("no pipe");
+    ::SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+    const std::wstring order = test::PathOf(folder).wstring() + L"|" + std::to_wstring(killAt) + L"|" +
+                               (when == When::After ? L"1" : L"0");
+    wchar_t self[MAX_PATH * 4];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writing;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    ::SetEnvironmentVariableW(ChildVariable, order.c_str());
+    const bool started = ::CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                          &startup, &process);
+    ::SetEnvironmentVariableW(ChildVariable, nullptr);
+    ::CloseHandle(writing);
+    if (!started) {
+        ::CloseHandle(reading);
+        throw std::runtime_error("no child process");
+    }
+    ChildSave result;
+    char buffer[64];
+    DWORD n = 0;
+    while (::ReadFile(reading, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        result.killedAt.append(buffer, n);
+    ::CloseHandle(reading);
+    if (!result.killedAt.empty())
+        result.killedAt.pop_back(); // its "\n"
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    result.killed = code == KillingPlatform::KilledCode;
+    result.exitCode = result.killed ? -1 : static_cast<int>(code);
+    return result;
+}
+#else
 ChildSave SaveInChild(const std::string &folder, const Application &application, int killAt, When when)
 {
     int pipeEnds[2];
@@ -129,6 +224,7 @@ ChildSave SaveInChild(const std::string &folder, const Application &application,
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+#endif
 
 // The new application: the complete one, with options.
 Application NewApplication()
@@ -169,7 +265,7 @@ TEST_P(CrashSafetyTest, AKilledSaveLeavesTheEarlierFileOrTheNewOneWhole)
                                             << " call " << killAt);
             // Each save starts from the earlier file and an otherwise empty folder.
             for (const std::string &name : folder.Names())
-                ASSERT_EQ(::unlink((folder / name).c_str()), 0);
+                ASSERT_TRUE(std::filesystem::remove(test::PathOf(folder / name)));
             if (earlier)
                 test::WriteFile(target, *earlier);
 

@@ -14,11 +14,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#ifndef _WIN32
 #include <stdlib.h>
-#include <sys/stat.h>
+#endif
 
 namespace kelto::test {
 
@@ -30,11 +33,25 @@ class TempFolder {
 public:
     TempFolder()
     {
+#ifdef _WIN32
+        // The user's folder for temporary files, and a name no other test has.
+        const fs::path base = fs::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const fs::path candidate = base / ("kelto-test-" + std::to_string(random()));
+            std::error_code error;
+            if (fs::create_directory(candidate, error))
+                path_ = candidate.string();
+        }
+        if (path_.empty())
+            throw std::runtime_error("cannot create a temporary folder in " + base.string());
+#else
         const char *base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelto-test-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder from " + pattern);
         path_ = pattern;
+#endif
     }
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
@@ -48,12 +65,15 @@ public:
     const std::string &path() const { return path_; }
     std::string operator/(const std::string &name) const { return path_ + "/" + name; }
 
-    // The names in the folder, sorted.
+    // The names in the folder, sorted, in UTF-8 on Windows as the program
+    // names its files.
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
+        for (const auto &entry : fs::directory_iterator(path_)) {
+            const std::u8string name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -72,9 +92,13 @@ private:
     std::string path_;
 };
 
+// A path as the program's platform writes it: on Windows UTF-8, which a
+// plain std::string would not be taken for.
+inline fs::path PathOf(const std::string &path) { return fs::path(std::u8string(path.begin(), path.end())); }
+
 inline std::optional<std::string> ReadFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -82,18 +106,21 @@ inline std::optional<std::string> ReadFile(const std::string &path)
 
 inline void WriteFile(const std::string &path, const std::string &bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.flush())
         throw std::runtime_error("cannot write " + path);
 }
 
+// The file's permission bits (of a link itself, not what it leads to), or
+// ~0 when there is none. On Windows they tell only whether it is read-only.
 inline unsigned ModeOf(const std::string &path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::exists(status))
         return ~0u;
-    return st.st_mode & 07777;
+    return static_cast<unsigned>(status.permissions()) & 07777;
 }
 
 // The file exists and holds exactly these bytes.

@@ -1,7 +1,9 @@
 # Keys typed at once after a dialog closes go to the form, every one: after
 # Return on the Options dialog's OK, and after Alt+R, the Save dialog's
-# "&Return to App". The form's memo gets both texts, and the file has them;
-# once the form has the keyboard again no client holds it.
+# "&Return to App", each typed as a user does and then a millisecond apart,
+# the first of them while the X server still sends keys to the dialog. The
+# form's memo gets every text, and the file has them; once the form has the
+# keyboard again no client holds it.
 
 e2e_wait_window App_Form >/dev/null
 e2e_settle
@@ -26,11 +28,28 @@ e2e_wait_gone Save_Form
 e2e_wait_active Main_Form
 e2e_expect_keyboard_free
 
+e2e_key alt+o
+e2e_wait_active Options_Form
+e2e_settle
+DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 1 Return space 3 r d exclam ||
+  e2e_fail "cannot press Return and type ' 3rd!'"
+e2e_wait_gone Options_Form
+e2e_wait_active Main_Form
+
+e2e_key ctrl+q
+e2e_wait_active Save_Form
+e2e_settle
+DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 1 alt+r space 4 t h exclam ||
+  e2e_fail "cannot press Alt+R and type ' 4th!'"
+e2e_wait_gone Save_Form
+e2e_wait_active Main_Form
+e2e_expect_keyboard_free
+
 e2e_key ctrl+q
 e2e_wait_active Save_Form
 e2e_settle
 e2e_key alt+s
 e2e_expect_exit 0
 
-e2e_applicant_lines | sed 's/^and tunes\r$/and tunes 1st! 2nd!\r/' >"$E2E_WORK/expected"
+e2e_applicant_lines | sed 's/^and tunes\r$/and tunes 1st! 2nd! 3rd! 4th!\r/' >"$E2E_WORK/expected"
 e2e_expect_only_file AB_KELTO.APP "$E2E_WORK/expected"

@@ -1,0 +1,13 @@
+#include "field_keys.h"
+
+#include <QKeyEvent>
+
+namespace kelto {
+
+bool TypesNoText(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    return !key.text().isEmpty() && (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
+}
+
+} // namespace kelto
