@@ -1,6 +1,9 @@
 #include "accessible_field.h"
 
+#include "accessible_bus.h"
+
 #include "accessible_text.h"
+#include "storable_text.h"
 #include "window_modality.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -8,9 +11,12 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
 #include <QFontMetrics>
 #include <QHash>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +43,8 @@ struct Extra {
     QKeySequence pressKey;
     QList<QPointer<QWidget>> labelFor;     // on a label: the fields it names
     QList<QPointer<QLabel>> labelledBy;    // on a field: the labels that name it
+    QString announced;                     // on a field: what its description says of the last key
+    QString ownDescription;                // on a field: its description before that
 };
 
 QHash<const QObject *, Extra> &Extras()
@@ -841,8 +849,10 @@ QAccessibleInterface *ProgramInterface(const QString &className, QObject *object
 void InstallInterfaces()
 {
     static bool installed = false;
-    if (!std::exchange(installed, true))
+    if (!std::exchange(installed, true)) {
         QAccessible::installFactory(ProgramInterface);
+        TellBeyondQt();
+    }
 }
 
 void TieLabel(QLabel *label, QWidget *field)
@@ -860,8 +870,152 @@ void GivePressAction(QWidget *control, std::function<void()> press, const QKeySe
     extra.pressKey = key;
 }
 
+namespace {
+
+// Tells assistive technology of each change of the window's blocked state:
+// its controls send the state changes that a blocked window makes (not
+// enabled, not taking the keyboard, not editable) and that a freed one
+// undoes. Told once the events of the change are handled, so that a dialog
+// closed and another one shown in its place (the Save dialog and the
+// notice) leave the window blocked, and tell nothing.
+class BlockedStateTeller : public QObject {
+public:
+    explicit BlockedStateTeller(QWidget *window)
+        : QObject(window)
+        , window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+            QMetaObject::invokeMethod(this, [this] { Tell(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void Tell()
+    {
+        const bool blocked = window::BlockingWindow(window_) != nullptr;
+        if (blocked == told_)
+            return;
+        told_ = blocked;
+        if (!QAccessible::isActive())
+            return;
+        for (QWidget *control : window_->findChildren<QWidget *>()) {
+            if (!BlockableControls().contains(control) || !control->isEnabled())
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+            // Those that tell of a blocked window (not the memo's own parts).
+            if (!face || face->state().disabled != blocked)
+                continue;
+            QAccessible::State changed;
+            changed.disabled = true;
+            changed.focusable = control->focusPolicy() != Qt::NoFocus;
+            changed.editable = face->editableTextInterface() != nullptr && !face->state().readOnly;
+            QAccessibleStateChangeEvent event(control, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    QWidget *window_;
+    bool told_ = false;
+};
+
+} // namespace
+
+namespace {
+
+// What the field keeps of the key's text, where it does not keep it as
+// typed; empty where it does, or where the key types nothing.
+QString WhatIsKept(const QWidget *field, const QKeyEvent &key)
+{
+    const QString typed = key.text();
+    if (typed.isEmpty() || !typed.front().isPrint()
+        || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return {};
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field)) {
+        if (!edit->hasSelectedText() && edit->text().size() >= edit->maxLength())
+            return QStringLiteral("Not typed: the field is full, it holds at most %1 characters.")
+                .arg(edit->maxLength());
+    }
+    if (MarkUnstorable(typed) != typed)
+        return typed + QStringLiteral(" is not in the file's character set: the field holds a question mark in its"
+                                      " place.");
+    return {};
+}
+
+// Tells, through the field's description, what it keeps of a key typed
+// into it, and gives the field its own description back once the keyboard
+// has left it (after the focus has been told to have moved, so that the
+// screen reader, following the next control by then, says nothing of it).
+class TypingTeller : public QObject {
+public:
+    explicit TypingTeller(QWidget *field)
+        : QObject(field)
+        , field_(field)
+    {
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const QString said = WhatIsKept(field_, *static_cast<QKeyEvent *>(event));
+            if (!said.isEmpty())
+                Say(said);
+        } else if (event->type() == QEvent::FocusOut) {
+            QMetaObject::invokeMethod(this, [this] { GiveBack(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Say(const QString &said)
+    {
+        Extra &extra = ExtraOf(field_);
+        if (extra.announced.isNull() || field_->accessibleDescription() != extra.announced)
+            extra.ownDescription = field_->accessibleDescription();
+        extra.announced = said;
+        if (field_->accessibleDescription() != said) {
+            field_->setAccessibleDescription(said);
+        } else if (QAccessible::isActive()) {
+            // Said again for a key typed again.
+            QAccessibleEvent again(field_, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&again);
+        }
+    }
+
+    void GiveBack()
+    {
+        Extra &extra = ExtraOf(field_);
+        if (field_->hasFocus() || extra.announced.isNull())
+            return;
+        // Unless the field has been described anew meanwhile.
+        if (field_->accessibleDescription() == extra.announced)
+            field_->setAccessibleDescription(extra.ownDescription);
+        extra.announced = QString();
+    }
+
+    QWidget *field_;
+};
+
+} // namespace
+
+void TellWhatTypingKeeps(QWidget *field)
+{
+    new TypingTeller(field);
+}
+
 void TellWhenBlocked(QWidget *window)
 {
+    static QSet<const QObject *> told;
+    if (!told.contains(window)) {
+        told.insert(window);
+        QObject::connect(window, &QObject::destroyed, qApp, [window] { told.remove(window); });
+        new BlockedStateTeller(window);
+    }
     QSet<const QObject *> &controls = BlockableControls();
     for (QWidget *control : window->findChildren<QWidget *>()) {
         if (controls.contains(control))

@@ -33,6 +33,14 @@ void TieLabel(QLabel *label, QWidget *field);
 // click on it does; `key` is the key that does the same, if there is one.
 void GivePressAction(QWidget *control, std::function<void()> press, const QKeySequence &key = {});
 
+// Makes the field say, through its description, what becomes of a
+// character typed into it that it does not keep as typed: one refused
+// because the field is full, or one that the file's character set cannot
+// hold, which the field keeps as "?". A screen reader that follows the
+// field speaks it as the key is typed; once the keyboard has left the
+// field, its description is what it was.
+void TellWhatTypingKeeps(QWidget *field);
+
 // From now on the window's controls, those it holds now, tell while a dialog
 // shown over it blocks its input that they are not enabled, cannot take the
 // keyboard and cannot be edited.

@@ -45,12 +45,32 @@ int NextLineStart(const QTextBlock &block, int i)
     return block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
 }
 
-// What assistive technology is told of a memo while some of its text is
-// dimmed.
-QString DimmedDescription()
+// The line, as the memo shows it, and the character in that line, both
+// counted from 1, at the position. A paragraph not laid out yet (the memo
+// not yet shown) counts as one line.
+std::pair<int, int> LineAndCharacter(const QTextDocument &document, int position)
 {
-    return QStringLiteral("The dimmed text will not be saved: the application keeps the first 255 characters"
-                          " of this field, each line end counting as two.");
+    const QTextBlock at = document.findBlock(position);
+    int line = 1;
+    for (QTextBlock block = document.begin(); block.isValid() && block != at; block = block.next())
+        line += std::max(1, block.layout()->lineCount());
+    const int inBlock = position - at.position();
+    const QTextLine shown = at.layout()->lineForTextPosition(inBlock);
+    if (!shown.isValid())
+        return {line, inBlock + 1};
+    return {line + shown.lineNumber(), inBlock - shown.textStart() + 1};
+}
+
+// What assistive technology is told of a memo while some of its text,
+// from the position on, is dimmed: where the dimmed text begins, and why.
+QString DimmedDescription(const QTextDocument &document, int position)
+{
+    const auto [line, character] = LineAndCharacter(document, position);
+    return QStringLiteral("From line %1, character %2 on, the text is dimmed and will not be saved: the"
+                          " application keeps the first 255 characters of this field, each line end counting"
+                          " as two.")
+        .arg(line)
+        .arg(character);
 }
 
 } // namespace
@@ -68,16 +88,21 @@ StoredMemo ReadMemo(const QPlainTextEdit &memo, std::size_t maxBytes)
         if (layout.lineCount() == 0)
             documentLayout.blockBoundingRect(block); // lays the block out at the memo's width
         const bool lastBlock = !block.next().isValid();
+        // The block's text that can be kept, read once: all of a short
+        // block, of a long one no more than is still wanted.
+        const QString text = block.length() <= ShortBlock
+                                 ? block.text()
+                                 : TextAt(document, block.position(),
+                                          std::min(block.length() - 1, lines.UnitsWanted()));
         for (int i = 0; i < layout.lineCount() && !lines.Full(); ++i) {
             const QTextLine line = layout.lineAt(i);
             // The caret's line after a final line break is no line of the text.
             if (lastBlock && i == layout.lineCount() - 1 && line.textLength() == 0)
                 break;
             const int start = block.position() + line.textStart();
-            const int length = std::min(line.textLength(), lines.UnitsWanted());
-            const QString shown = block.length() <= ShortBlock ? block.text().mid(line.textStart(), length)
-                                                               : TextAt(document, start, length);
-            lines.Add(shown, start, NextLineStart(block, i));
+            const int read = std::max(0, int(text.size()) - line.textStart());
+            const int length = std::min({line.textLength(), lines.UnitsWanted(), read});
+            lines.Add(QStringView(text).mid(line.textStart(), length), start, NextLineStart(block, i));
         }
     }
     return lines.Finish(document.characterCount() - 1);
@@ -361,9 +386,10 @@ void FieldMemo::ShowCut()
         cut_ = QTextCursor(document());
         cut_.setPosition(from);
     }
-    const bool dimmed = from >= 0;
-    if (dimmed != !accessibleDescription().isEmpty())
-        setAccessibleDescription(dimmed ? DimmedDescription() : QString());
+    // Told anew only when it changes: each new description is spoken.
+    const QString description = from >= 0 ? DimmedDescription(*document(), from) : QString();
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }
 
 } // namespace kelto

@@ -33,7 +33,8 @@ std::string MemoText(const QPlainTextEdit &memo, std::size_t maxBytes = ShortTex
 // other than a tab or a line break; a key held with Alt types nothing
 // (field_keys.h). Its text past the 255 bytes that the
 // file keeps is drawn dimmed, and then its accessible description says
-// that this text will not be saved.
+// where the dimmed text begins (the line as the memo shows it, and the
+// character in it) and that it will not be saved.
 class FieldMemo : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -22,9 +22,6 @@ TInfo_Form::TInfo_Form(QWidget *parent)
     Label1 = new QLabel(QString::fromLatin1(InfoFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(InfoFormLabel.name));
     Label1->setGeometry(InfoFormLabel.place);
-    // Assistive technology names the notice by its caption and reads its
-    // text as the description.
-    setAccessibleDescription(Label1->text());
 
     Button1 = new QPushButton(QString::fromLatin1(InfoFormButton.text), this);
     Button1->setObjectName(QString::fromLatin1(InfoFormButton.name));
@@ -36,8 +33,8 @@ TInfo_Form::TInfo_Form(QWidget *parent)
 
 void TInfo_Form::NameEmptyField(const QString &field)
 {
-    setAccessibleDescription(field.isEmpty() ? Label1->text()
-                                             : Label1->text() + QStringLiteral(". Empty: ") + field + u'.');
+    Label1->setAccessibleName(field.isEmpty() ? QString()
+                                              : Label1->text() + QStringLiteral(". Empty: ") + field + u'.');
 }
 
 void TInfo_Form::Button1Click()

@@ -66,8 +66,8 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
     Label1 = new QLabel(QString::fromLatin1(SaveFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(SaveFormLabel.name));
     Label1->setGeometry(SaveFormLabel.place);
+    // Named by its title; its question is read from the label, once.
     setAccessibleName(QString::fromLatin1(SaveFormAccessibleName));
-    setAccessibleDescription(Label1->text());
 
     QWidget *previous = nullptr;
     for (const SaveButton &row : SaveFormButtons) {

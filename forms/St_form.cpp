@@ -1,5 +1,6 @@
 #include "St_form.h"
 
+#include "accessible_bus.h"
 #include "accessible_field.h"
 #include "accessible_window.h"
 #include "embedded_picture.h"
@@ -87,6 +88,11 @@ protected:
             QLineEdit::focusInEvent(&keepCaret);
             return;
         }
+        if (byKeyboard) {
+            // The selection is told of with the focus that follows, once.
+            accessible::SelectQuietly(this, [this, event] { QLineEdit::focusInEvent(event); });
+            return;
+        }
         QLineEdit::focusInEvent(event);
     }
 
@@ -159,6 +165,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
         edit->setAccessibleDescription(FieldDescription(row));
         accessible::TieLabel(this->*row.label, edit);
         KeepStorable(*edit, row.upperCase);
+        accessible::TellWhatTypingKeeps(edit);
         connect(edit, &QLineEdit::textChanged, this,
                 [this, change = row.change, entry = row.entry] { (this->*change)(entry); });
         this->*row.control = edit;
@@ -170,6 +177,7 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Memo1->setGeometry(main_form::Memo1.place);
     Memo1->setAccessibleName(QString::fromLatin1(main_form::Memo1.accessibleName));
     accessible::TieLabel(this->*main_form::Memo1.label, Memo1);
+    accessible::TellWhatTypingKeeps(Memo1);
     // Its border drawn as a plain frame, a pixel of blue either side of the
     // text area.
     Memo1->setPalette(FieldPalette(Memo1->palette()));
@@ -188,6 +196,14 @@ TMain_Form::TMain_Form(Application &application, QWidget *parent)
     Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TMain_Form::Button1Click);
     tabOrder.emplace_back(main_form::Button1.tabOrder, Button1);
+
+    // Tab goes through the fields alone: what else the form offers, and the
+    // keys for it, is told where a screen reader reads it as the form comes
+    // up.
+    setAccessibleDescription(QStringLiteral("%1 opens the Options dialog. %2 does what \"Close Mivrel\" does: it"
+                                            " opens the Save dialog.")
+                                 .arg(QKeySequence::mnemonic(Button1->text()).toString(QKeySequence::NativeText),
+                                      QKeySequence(main_form::CloseKey).toString(QKeySequence::NativeText)));
 
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -73,6 +73,10 @@ void Windows::MakeForm()
         return;
     main_ = std::make_unique<TMain_Form>(application_);
     Main_Form = main_.get();
+    // In its place before its window is made (the dialogs' windows, made
+    // ahead, make their owner's): an X window manager that takes a new
+    // window's place from where it was made (weston's) puts it there.
+    placement::PlaceAhead(Main_Form);
 }
 
 void Windows::MakeDialogs()

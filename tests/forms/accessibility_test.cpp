@@ -131,7 +131,9 @@ void AccessibilityTest::controls_data()
     row("App_Form", "Image1", QAccessible::Graphic, "Splash picture",
         "KELTO Application Generator, click to begin. Return or Space begins as well.", true);
 
-    row("Main_Form", "", QAccessible::Window, title);
+    // Tab goes through the fields alone: the form tells where the rest is.
+    row("Main_Form", "", QAccessible::Window, title,
+        "Alt+O opens the Options dialog. Ctrl+Q does what \"Close Mivrel\" does: it opens the Save dialog.");
     row("Main_Form", "Image1", QAccessible::Graphic, "", "Background picture: dark blue fading to purple");
     row("Main_Form", "Label1", QAccessible::StaticText, "Two Letter Abv: ");
     row("Main_Form", "Edit0", QAccessible::EditableText, "Two Letter Abv", "At most 2 characters, capital letters only.",
@@ -160,6 +162,14 @@ void AccessibilityTest::controls_data()
 
     row("Options_Form", "", QAccessible::Dialog, "Options");
     row("Options_Form", "ButtonPanel", QAccessible::Pane, "");
+    // The pile of pages is no control of its own to a screen reader.
+    row("Options_Form", "Notebook", QAccessible::Pane, "");
+    // The check boxes under a heading stand in a panel that it names.
+    row("Options_Form", "Label1Boxes", QAccessible::Pane, "Text Based");
+    row("Options_Form", "Label2Boxes", QAccessible::Pane, "Graphic Based");
+    row("Options_Form", "Label3Boxes", QAccessible::Pane, "Type");
+    row("Options_Form", "Label4Boxes", QAccessible::Pane, "Source");
+    row("Options_Form", "Label5Boxes", QAccessible::Pane, "Platform");
     row("Options_Form", "OKBtn", QAccessible::Button, "OK", "", true);
     row("Options_Form", "TabSet", QAccessible::PageTabList, "Art", "", true);
     const char *const tabs[] = {"Art", "Music", "Lit", "Coding", "Distro", "Request"};
@@ -211,13 +221,14 @@ void AccessibilityTest::controls_data()
     row("Options_Form", "Edit10", QAccessible::EditableText, "sysop handle", "", true);
     row("Options_Form", "Memo1", QAccessible::EditableText, "Enter info for requested pic", "", true);
 
-    row("Save_Form", "", QAccessible::Dialog, "Save Application", "???Save Current Application???");
+    // The question is read once, from its label.
+    row("Save_Form", "", QAccessible::Dialog, "Save Application");
     row("Save_Form", "Label1", QAccessible::StaticText, "???Save Current Application???");
     row("Save_Form", "BitBtn1", QAccessible::Button, "Save", "", true);
     row("Save_Form", "BitBtn2", QAccessible::Button, "Dont Save", "", true);
     row("Save_Form", "BitBtn3", QAccessible::Button, "Return to App", "", true);
 
-    row("Info_Form", "", QAccessible::Dialog, "! Info !", "please fill out ALL fields");
+    row("Info_Form", "", QAccessible::Dialog, "! Info !");
     row("Info_Form", "Label1", QAccessible::StaticText, "please fill out ALL fields");
     row("Info_Form", "Button1", QAccessible::Button, "OK", "", true);
 }
@@ -519,8 +530,8 @@ void AccessibilityTest::editedThroughScreenReader()
     QCOMPARE(kelto::Main_Form->Memo1->toPlainText(), QStringLiteral("b"));
 }
 
-// The notice shows its text alone; a screen reader hears which field,
-// in tab order, is the first left empty.
+// The notice shows its text alone; a screen reader hears, once, the text
+// and which field, in tab order, is the first left empty.
 void AccessibilityTest::noticeNamesFirstEmptyField()
 {
     kelto::window::Show(kelto::Main_Form);
@@ -529,11 +540,14 @@ void AccessibilityTest::noticeNamesFirstEmptyField()
             program_->application.SetApplicantField(entry, "a");
     }
     QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(kelto::Info_Form);
+    // Read once: from the label, the notice telling nothing of its own.
+    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(kelto::Info_Form->Label1);
     kelto::CloseRequested();
     kelto::Save_Form->BitBtn1->click();
     QVERIFY(kelto::Info_Form->isVisible());
     QCOMPARE(kelto::Info_Form->Label1->text(), QStringLiteral("please fill out ALL fields"));
-    QCOMPARE(notice->text(QAccessible::Description), QStringLiteral("please fill out ALL fields. Empty: Handle."));
+    QCOMPARE(said->text(QAccessible::Name), QStringLiteral("please fill out ALL fields. Empty: Handle."));
+    QCOMPARE(notice->text(QAccessible::Description), QString());
 
     // The Internet address (entry 11) stands above the memo (entry 10).
     kelto::Info_Form->Button1->click();
@@ -541,7 +555,7 @@ void AccessibilityTest::noticeNamesFirstEmptyField()
     kelto::CloseRequested();
     kelto::Save_Form->BitBtn1->click();
     QVERIFY(kelto::Info_Form->isVisible());
-    QCOMPARE(notice->text(QAccessible::Description),
+    QCOMPARE(said->text(QAccessible::Name),
              QStringLiteral("please fill out ALL fields. Empty: I-Net Address."));
 
     kelto::Info_Form->Button1->click();
@@ -549,7 +563,7 @@ void AccessibilityTest::noticeNamesFirstEmptyField()
     kelto::CloseRequested();
     kelto::Save_Form->BitBtn1->click();
     QVERIFY(kelto::Info_Form->isVisible());
-    QCOMPARE(notice->text(QAccessible::Description),
+    QCOMPARE(said->text(QAccessible::Name),
              QStringLiteral("please fill out ALL fields. Empty: Why r u special."));
 }
 

@@ -554,6 +554,9 @@ private slots:
         QCOMPARE(memo->toPlainText().mid(memo->DimmedFrom()), QStringLiteral("fgh\nend"));
         QVERIFY2(memo->accessibleDescription().contains(QLatin1String("will not be saved")),
                  qPrintable(memo->accessibleDescription()));
+        // It tells where: "fgh" stands from the sixth letter of line 26.
+        QVERIFY2(memo->accessibleDescription().contains(QLatin1String("line 26, character 6")),
+                 qPrintable(memo->accessibleDescription()));
         // The last line, "end", is drawn in a blue halfway between the white
         // text and the blue field; the line above it keeps white letters.
         const QImage shot = memo->viewport()->grab().toImage();
@@ -581,6 +584,9 @@ private slots:
         for (int i = 0; i < 7; ++i)
             QTest::keyClick(memo, Qt::Key_Delete);
         QCOMPARE(memo->toPlainText().mid(memo->DimmedFrom()), QStringLiteral("d"));
+        // Line 27 is "end": its third letter.
+        QVERIFY2(memo->accessibleDescription().contains(QLatin1String("line 27, character 3")),
+                 qPrintable(memo->accessibleDescription()));
         // One more, and "end" is the last of what the file keeps.
         QTest::keyClick(memo, Qt::Key_Delete);
         QCOMPARE(ValueOf(*application_, 10), QByteArray("\r\n") + QByteArray("abcdefgh\r\n").repeated(25) + "end");

@@ -233,6 +233,11 @@ private slots:
             QCOMPARE(memo_->DimmedFrom(), before.size() + wholeLines * perLine);
         } else {
             QCOMPARE(memo_->DimmedFrom(), stored.count('x'));
+            // Where the dimmed text begins, in lines as the memo shows them.
+            const int from = memo_->DimmedFrom();
+            const QString where = QStringLiteral("line %1, character %2").arg(from / perLine + 1).arg(from % perLine + 1);
+            QVERIFY2(memo_->accessibleDescription().contains(where),
+                     qPrintable(memo_->accessibleDescription() + " lacks " + where));
         }
     }
 

@@ -441,7 +441,10 @@ void TestOptionsDialog::pageControls()
         widget = Options_Form->findChild<QWidget *>(name);
     }
     QVERIFY2(widget, "not found");
-    QCOMPARE(widget->parentWidget(), static_cast<QWidget *>(group));
+    // In the group box: a check box may stand in the panel of its heading.
+    QVERIFY(group->isAncestorOf(widget));
+    if (kind != QLatin1String("check box"))
+        QCOMPARE(widget->parentWidget(), static_cast<QWidget *>(group));
     QVERIFY(!widget->isHidden());
 
     if (kind == QLatin1String("label")) {
@@ -461,7 +464,7 @@ void TestOptionsDialog::pageControls()
         auto *box = qobject_cast<QCheckBox *>(widget);
         QVERIFY(box);
         QCOMPARE(box->text(), text);
-        QCOMPARE(box->geometry(), place);
+        QCOMPARE(QRect(box->mapTo(group, QPoint(0, 0)), box->size()), place);
         QVERIFY2(box->sizeHint().width() <= box->width(), "the caption is cut off");
     } else if (kind == QLatin1String("edit")) {
         QVERIFY(qobject_cast<QLineEdit *>(widget));

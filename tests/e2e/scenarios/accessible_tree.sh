@@ -34,7 +34,7 @@ TREE
 e2e_key Return
 e2e_wait_window Main_Form >/dev/null
 expect_tree "$title" <<'TREE'
-frame "Kelto Application Generator"
+frame "Kelto Application Generator" "Alt+O opens the Options dialog. Ctrl+Q does what "Close Mivrel" does: it opens the Save dialog."
   image "" "Background picture: dark blue fading to purple"
   label "Two Letter Abv: "
   label "Handle: "
@@ -61,21 +61,25 @@ frame "Kelto Application Generator"
 TREE
 
 # The Options dialog: the page shown, OK and the tabs. The tab of the page
-# shown is selected; one control has the keyboard at a time.
+# shown is selected; one control has the keyboard at a time. The pile of
+# pages is a plain panel; the check boxes under a heading stand in a panel
+# that it names.
 e2e_key alt+o
 e2e_wait_window Options_Form >/dev/null
 expect_tree Options <<'TREE'
 dialog "Options"
-  layered pane ""
+  panel ""
     filler ""
       panel "Art"
         label "Text Based"
-        check box "ASCII"
-        check box "ANSI"
+        panel "Text Based"
+          check box "ASCII"
+          check box "ANSI"
         label "Graphic Based"
-        check box "SVGA 256c"
-        check box "SVGA Direct/True Color"
-        check box "Animation"
+        panel "Graphic Based"
+          check box "SVGA 256c"
+          check box "SVGA Direct/True Color"
+          check box "Animation"
   panel ""
     push button "OK" [focused]
   page tab list "Art"
@@ -91,7 +95,7 @@ TREE
 e2e_key Tab Right Right Right Right
 expect_tree Options <<'TREE'
 dialog "Options"
-  layered pane ""
+  panel ""
     filler ""
       panel "Distro"
         label "bbs name: "
@@ -117,7 +121,7 @@ TREE
 e2e_key Right Tab
 expect_tree Options <<'TREE'
 dialog "Options"
-  layered pane ""
+  panel ""
     filler ""
       panel "Request"
         label "Enter info for requested pic..."
@@ -139,19 +143,20 @@ e2e_wait_gone Options_Form
 e2e_key ctrl+q
 e2e_wait_window Save_Form >/dev/null
 expect_tree "Save Application" <<'TREE'
-dialog "Save Application" "???Save Current Application???"
+dialog "Save Application"
   label "???Save Current Application???"
   push button "Save" [focused]
   push button "Dont Save"
   push button "Return to App"
 TREE
 
-# "Save" with the fields empty: the notice.
+# "Save" with the fields empty: the notice, which says its text, and the
+# field to fill out first, once.
 e2e_key alt+s
 e2e_wait_window Info_Form >/dev/null
 expect_tree "! Info !" <<'TREE'
-dialog "! Info !" "please fill out ALL fields. Empty: Two Letter Abv."
-  label "please fill out ALL fields"
+dialog "! Info !"
+  label "please fill out ALL fields. Empty: Two Letter Abv."
   push button "OK" [focused]
 TREE
 
