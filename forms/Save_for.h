@@ -42,10 +42,11 @@ private:
     Application &application_;
     // Opened when the dialog is made, at start-up: every save goes there.
     ProgramFolder folder_;
+    bool errorReportAwaited_ = false;
 };
 
-// The picture a button of the Save dialog shows beside its text: the style's
-// standard yes and no glyphs, and our own abort glyph.
+// The picture a button of the Save dialog shows beside its text: the
+// program's yes, no and abort glyphs.
 enum class SaveGlyph { Yes, No, Abort };
 
 // What a button does for the dialog as a whole: the default button is pressed
