@@ -26,11 +26,12 @@ RUN_PACKAGES  := cmake make g++ pkg-config \
 # otherwise), weston with XWayland (a Wayland desktop that hands the keyboard
 # on late, and where the program also runs on Wayland alone) with what drives
 # and reads them, the screen reader's side of accessibility, the install
-# checks.
+# checks, and GTK's platform theme, whose dark colours the windows must not
+# take.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth xdotool x11-utils \
                  openbox mutter weston xwayland \
-                 at-spi2-core python3-pyatspi dbus \
+                 at-spi2-core python3-pyatspi dbus qt6-gtk-platformtheme \
                  desktop-file-utils appstream file
 # What the benchmarks add (their session bus is the tests' dbus).
 BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind
@@ -96,7 +97,7 @@ build: configure
 # each build fared, so that a failure in the second does not hide that the
 # first passed.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS) || \
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS) || \
 	  { echo "make test: the tests of $(BUILD)/ FAILED (their report is above)"; exit 1; }
 ifeq ($(ASAN),no)
 	@echo "make test: the tests of $(BUILD)/ passed"

@@ -90,9 +90,11 @@ void GiveKeyboardBack(QWidget *window);
 // The fonts of the windows: the system font, 13 pixels high, and the dialog
 // font of the Options dialog, 11 pixels high and bold.
 // Draws every window with the one style its fixed places and sizes are made
-// for, Fusion, in that style's own colours, whatever the desktop sets (a
-// platform theme, QT_STYLE_OVERRIDE): another style would cut texts, add
-// scroll arrows and move controls off their places. Called once the
+// for, Fusion, in the program's own colours (Fusion's light ones), whatever
+// the desktop sets (a platform theme and its dark colours,
+// QT_STYLE_OVERRIDE): another style would cut texts, add scroll arrows and
+// move controls off their places, and a dark palette would draw the dialogs'
+// black texts on dark grey. Called once the
 // application object is made, before the first window.
 void UseFixedStyle();
 
