@@ -22,12 +22,13 @@ listen() { # SECONDS EVENT...
 # The first details of the events of the kind from the control, in order,
 # on one line ("0 1").
 details() { # KIND CONTROL
-  grep -F -- "$1 " "$E2E_WORK/events" | grep -F -- " $2" | cut -d' ' -f2 | xargs
+  awk -v kind="$1 " -v control=" $2" 'index($0, kind) == 1 && index($0, control) { print $2 }' "$E2E_WORK/events" | xargs
 }
 
 # The texts the events of the kind from the control carried, one a line.
 texts() { # KIND CONTROL
-  grep -F -- "$1 " "$E2E_WORK/events" | grep -F -- " $2 " | sed 's/^[^"]*"[^"]*" "//; s/"$//'
+  awk -v kind="$1 " -v control=" $2 \"" 'index($0, kind) == 1 && (at = index($0, control)) {
+    text = substr($0, at + length(control)); print substr(text, 1, length(text) - 1) }' "$E2E_WORK/events"
 }
 
 e2e_wait_window App_Form >/dev/null
