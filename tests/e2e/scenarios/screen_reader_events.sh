@@ -79,6 +79,8 @@ e2e_type "$(printf 'word %.0s' $(seq 1 52))"
 e2e_key shift+Tab
 e2e_type "me@example.org"
 e2e_key Tab shift+Tab
+e2e_settle
+e2e_key Tab
 e2e_settle 1
 e2e_key ctrl+q
 e2e_wait_window Save_Form >/dev/null
@@ -125,9 +127,9 @@ esac
 $said"
 
 # The Internet address's selection is told with its focus, not once more
-# on its own.
+# on its own, as Tab enters it; nor its going, as Tab leaves it.
 ! grep -F 'object:text-selection-changed' "$E2E_WORK/events" | grep -qF 'text "I-Net Address"' ||
-  e2e_fail "the Internet address told of its selection on its own as Tab entered it"
+  e2e_fail "the Internet address told of its selection on its own as Tab entered or left it"
 
 e2e_settle
 e2e_key Escape
