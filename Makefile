@@ -26,11 +26,12 @@ RUN_PACKAGES  := cmake make g++ pkg-config \
 # otherwise), weston with XWayland (a Wayland desktop that hands the keyboard
 # on late, and where the program also runs on Wayland alone) with what drives
 # and reads them, the screen reader's side of accessibility, the install
-# checks.
+# checks, and GTK's platform theme, whose dark colours the windows must not
+# take.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth xdotool x11-utils \
                  openbox mutter weston xwayland \
-                 at-spi2-core python3-pyatspi dbus \
+                 at-spi2-core python3-pyatspi dbus qt6-gtk-platformtheme \
                  desktop-file-utils appstream file
 # What the benchmarks add (their session bus is the tests' dbus).
 BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind
@@ -178,11 +179,12 @@ test-debian13:
 # built here with the mingw-w64 cross compiler (cmake/mingw-w64.cmake) and
 # run under Wine, in a Wine prefix of the build's own (build-windows/wine,
 # made once). make test-windows builds the tests of the application data
-# and file for Windows too and runs them under Wine; no display is needed.
+# and file and of the windows for Windows too and runs them under Wine, the
+# windows' on an X server of their own (xvfb-run).
 WINDOWS_BUILD    ?= build-windows
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 icoutils
 WINDOWS_TESTS    := OFF
-test-windows: WINDOWS_PACKAGES += googletest
+test-windows: WINDOWS_PACKAGES += googletest xvfb xauth xdotool
 test-windows: WINDOWS_TESTS := ON
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
@@ -200,6 +202,8 @@ windows:
 	fi
 	@if [ -f $(WINDOWS_BUILD)/kelto.exe ]; then \
 	  echo "$(WINDOWS_BUILD)/kelto.exe: $$(stat -c %s $(WINDOWS_BUILD)/kelto.exe) bytes"; \
+	else \
+	  echo "The Windows build makes no kelto.exe yet: only the application data and file are built for Windows."; \
 	fi
 
 # Under Wine on this display (DISPLAY), as a user on Windows starts it: the

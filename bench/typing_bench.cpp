@@ -13,12 +13,12 @@
 // iteration types a letter and erases it again, so that the memo holds the
 // same text all along; the figure is the cost of one keystroke, half of that.
 //
-// The budget is judged on the instructions of a keystroke at the end of the
-// text, counted under callgrind (valgrind), which stay the same however busy
-// the machine is: typing_bench runs itself under callgrind once for each of
-// the four memos (typing_bench --count MEMO end), and once more for each
-// with the caret at the start, whose counts are notes. Without valgrind the
-// times are judged instead.
+// The budgets are judged on the instructions of a keystroke, at the end of
+// the text and at its start, counted under callgrind (valgrind), which stay
+// the same however busy the machine is: typing_bench runs itself under
+// callgrind once for each of the four memos and each place of the caret
+// (typing_bench --count MEMO end). Without valgrind the times are judged
+// instead.
 
 #include "budget.h"
 
@@ -307,18 +307,13 @@ int main(int argc, char **argv)
                 const Caret at = caret == "End" ? Caret::AtEnd : Caret::AtStart;
                 const double counted = CountedKeystroke(self, memo.c_str(), at);
                 const double bareCounted = CountedKeystroke(self, ("Bare" + memo).c_str(), at);
+                // At the start as at the end, the memo may cost what a bare
+                // edit costs and no more than 5 % beside.
                 if (counted > 0 && bareCounted > 0) {
-                    // Only the end has a budget: at the start, a keystroke
-                    // lays out and paints the screenful below it again.
-                    if (caret == "End")
-                        budgets.RatioOfCounts(figure, counted, bare, bareCounted, 1.05);
-                    else
-                        budgets.NoteOfCounts(figure, counted, bare, bareCounted);
+                    budgets.RatioOfCounts(figure, counted, bare, bareCounted, 1.05);
                     budgets.Note(figure, ns, bare + ", in time", keystroke("Bare" + memo + "1MiBAt" + caret));
-                } else if (caret == "End") {
-                    budgets.Ratio(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret), 1.05);
                 } else {
-                    budgets.Note(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret));
+                    budgets.Ratio(figure, ns, bare, keystroke("Bare" + memo + "1MiBAt" + caret), 1.05);
                 }
                 budgets.Note(figure, ns, "the empty memo", keystroke(memo + "Empty"));
             }

@@ -105,10 +105,10 @@ namespace {
 
 // Measured with Qt 6.4 by the lowest limit at which the program still
 // starts whole, the standard input, output and error open: on X 17 (14
-// free), on Wayland under weston 20 (17 free); each 1 more with a session
+// free), on Wayland under weston 19 (16 free); each 1 more with a session
 // bus.
 constexpr int DescriptorsForX = 14;
-constexpr int DescriptorsForWayland = 17;
+constexpr int DescriptorsForWayland = 16;
 constexpr int DescriptorsForTheSessionBus = 1;
 
 // How many descriptors can be opened now, counted up to `needed`.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPointer>
@@ -202,6 +203,40 @@ private:
     std::map<Key, Down> down_;
 };
 
+// No window of the program has a minimise box, yet a window manager may
+// minimise one all the same: openbox offers it on every dialog whatever the
+// window says of itself, and takes the form down with the dialog, which
+// leaves nothing on a screen without a task list to bring them back. A
+// window that is minimised so comes back at once, and the window the user
+// has to answer first (the dialog over the form) is made the active one.
+class NeverMinimised : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window->isMinimized())
+            QTimer::singleShot(0, window, [window] { BringBack(window); });
+        return false;
+    }
+
+private:
+    static void BringBack(QWidget *window)
+    {
+        if (!window->isVisible() || !window->isMinimized())
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        QWidget *front = BlockingWindow(window);
+        if (!front)
+            front = window;
+        front->raise();
+        front->activateWindow();
+    }
+};
+
 // Puts the filters of the keys in place, once, before the first window that
 // takes keys is shown.
 void FilterKeys()
@@ -258,17 +293,73 @@ QWidget *MainWindow()
     return MainWindowPointer();
 }
 
+namespace {
+
+// The colours of the windows: a light grey face, white fields, black text, a
+// blue selection; greyed where a control is disabled. Every role is set, so
+// that none is taken from the desktop's colours: Fusion's own palette is the
+// desktop's where a platform theme gives one (a dark one, say).
+QPalette FixedPalette()
+{
+    struct Role {
+        QPalette::ColorRole role;
+        QRgb normal;
+        QRgb disabled;
+    };
+    static constexpr Role roles[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe},
+        {QPalette::Button, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff},
+        {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+        {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe},
+        {QPalette::BrightText, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+        {QPalette::Base, 0xffffffff, 0xffefefef},
+        {QPalette::Window, 0xffefefef, 0xffefefef},
+        {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+        {QPalette::Highlight, 0xff308cc6, 0xff919191},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+        {QPalette::Link, 0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText, 0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        {QPalette::Accent, 0xff308cc6, 0xff919191},
+#endif
+    };
+    QPalette palette;
+    for (const Role &r : roles) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, r.role, QColor::fromRgba(r.normal));
+        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
+    }
+    return palette;
+}
+
+} // namespace
+
 void UseFixedStyle()
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
-        QApplication::setPalette(fusion->standardPalette());
+        // Set on the application, the palette also takes the place of those
+        // a platform theme gives single kinds of control.
+        QApplication::setPalette(FixedPalette());
         KeepStylePictures();
     }
 }
 
 void SetUp(QWidget *window, const char *name, const QString &title, QSize size, const QFont &font)
 {
+    static const bool watching = [] {
+        qApp->installEventFilter(new NeverMinimised(qApp));
+        return true;
+    }();
+    (void)watching;
     window->setObjectName(QString::fromLatin1(name));
     window->setWindowRole(window->objectName());
     window->setWindowTitle(title);

@@ -31,7 +31,10 @@ QWidget *MainWindow();
 // name, which is also its role, so that tools driving the program from
 // outside tell its windows apart; the title; its fixed client size; and its
 // font. A window whose title is never shown (one without a caption bar)
-// takes the program's title, under which the window system lists it.
+// takes the program's title, under which the window system lists it. From
+// the first call on, no window of the program stays minimised: none has a
+// minimise box, and one that a window manager minimises all the same comes
+// back at once.
 void SetUp(QWidget *window, const char *name, const QString &title, QSize size, const QFont &font);
 
 // Makes the window visible, activates it and brings it to the top, without
@@ -87,9 +90,11 @@ void GiveKeyboardBack(QWidget *window);
 // The fonts of the windows: the system font, 13 pixels high, and the dialog
 // font of the Options dialog, 11 pixels high and bold.
 // Draws every window with the one style its fixed places and sizes are made
-// for, Fusion, in that style's own colours, whatever the desktop sets (a
-// platform theme, QT_STYLE_OVERRIDE): another style would cut texts, add
-// scroll arrows and move controls off their places. Called once the
+// for, Fusion, in the program's own colours (Fusion's light ones), whatever
+// the desktop sets (a platform theme and its dark colours,
+// QT_STYLE_OVERRIDE): another style would cut texts, add scroll arrows and
+// move controls off their places, and a dark palette would draw the dialogs'
+// black texts on dark grey. Called once the
 // application object is made, before the first window.
 void UseFixedStyle();
 

@@ -88,16 +88,21 @@ StoredMemo ReadMemo(const QPlainTextEdit &memo, std::size_t maxBytes)
         if (layout.lineCount() == 0)
             documentLayout.blockBoundingRect(block); // lays the block out at the memo's width
         const bool lastBlock = !block.next().isValid();
+        // The block's text that can be kept, read once: all of a short
+        // block, of a long one no more than is still wanted.
+        const QString text = block.length() <= ShortBlock
+                                 ? block.text()
+                                 : TextAt(document, block.position(),
+                                          std::min(block.length() - 1, lines.UnitsWanted()));
         for (int i = 0; i < layout.lineCount() && !lines.Full(); ++i) {
             const QTextLine line = layout.lineAt(i);
             // The caret's line after a final line break is no line of the text.
             if (lastBlock && i == layout.lineCount() - 1 && line.textLength() == 0)
                 break;
             const int start = block.position() + line.textStart();
-            const int length = std::min(line.textLength(), lines.UnitsWanted());
-            const QString shown = block.length() <= ShortBlock ? block.text().mid(line.textStart(), length)
-                                                               : TextAt(document, start, length);
-            lines.Add(shown, start, NextLineStart(block, i));
+            const int read = std::max(0, int(text.size()) - line.textStart());
+            const int length = std::min({line.textLength(), lines.UnitsWanted(), read});
+            lines.Add(QStringView(text).mid(line.textStart(), length), start, NextLineStart(block, i));
         }
     }
     return lines.Finish(document.characterCount() - 1);

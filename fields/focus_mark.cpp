@@ -12,6 +12,9 @@ FocusMark::FocusMark(QWidget *window, QColor colour)
     : QFocusFrame(window)
     , colour_(colour)
 {
+    // It paints every pixel of its ring, so what lies below the ring is not
+    // drawn again with it: typing in a memo beneath redraws only the memo.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
     connect(qApp, &QApplication::focusChanged, this, [this, window](QWidget *, QWidget *now) {
         const bool field = now && now->window() == window

@@ -49,6 +49,14 @@ int RunProgram(int argc, char **argv, Application &application, Platform &platfo
     KeltoApplication app(arguments.count(), arguments.values());
     unreachableSaid.reset();
     UseOwnGlyphs();
+    // A window's own window with the window system is made ahead of its
+    // first showing (winId), which Qt would take as a reason to give every
+    // sibling of it, every control of the window that owns it, a window of
+    // its own too: the dialogs' would turn each control of the applicant
+    // form into a window. On Wayland each is then a surface of its own,
+    // which a scaled screen (QT_SCALE_FACTOR) draws garbled under Qt 6.8,
+    // and on X each an X window that every drawing and move goes through.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // Qt converts and scales large pictures on the threads of its global
     // pool, and a thread, once idle for half a minute, ends; a new one needs
     // a descriptor of its own (its event loop's wake-up), which a program

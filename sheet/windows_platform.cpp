@@ -455,6 +455,11 @@ private:
             return ERROR_NO_UNICODE_TRANSLATION;
         if (wide.empty() || wide.find_first_of(L"\\/") != std::wstring::npos)
             return ERROR_INVALID_NAME;
+        // Windows' file systems hold names of up to 255 UTF-16 characters;
+        // said here, as not every system says it of a longer one (Wine
+        // answers "file not found").
+        if (wide.size() > 255)
+            return ERROR_FILENAME_EXCED_RANGE;
         std::lock_guard guard(mutex_);
         if (folder < 0 || static_cast<std::size_t>(folder) >= open_.size() || !open_[folder].folder)
             return ERROR_INVALID_HANDLE;

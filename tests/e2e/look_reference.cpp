@@ -159,9 +159,11 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QLineEdit::paintEvent(event);
+        // The ring one pixel of the window's units wide, however many
+        // pixels of the screen that is.
         QPainter painter(this);
-        painter.setPen(fieldColours.border);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setClipRegion(QRegion(rect()) - QRegion(rect().adjusted(1, 1, -1, -1)));
+        painter.fillRect(rect(), fieldColours.border);
     }
 };
 

@@ -87,8 +87,18 @@ private slots:
     {
         QCOMPARE(qgetenv("QT_STYLE_OVERRIDE"), QByteArray("Windows"));
         QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        // Where no platform theme gives colours, Fusion's are the program's,
+        // every colour of every role as the screen shows it.
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-        QVERIFY(QApplication::palette() == fusion->standardPalette());
+        const QPalette fusions = fusion->standardPalette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                QCOMPARE(QApplication::palette().brush(g, r).style(), fusions.brush(g, r).style());
+                QCOMPARE(QColor(QApplication::palette().color(g, r).rgba()), QColor(fusions.color(g, r).rgba()));
+            }
+        }
     }
 
     void everyWindowLooksAsUnderFusion_data()

@@ -516,6 +516,20 @@ TEST_F(WindowsFileTest, WhatStandsInThePlaceOfTheFolderOrTheFile)
     }
 }
 
+// A name longer than the 255 characters Windows gives a name in a folder
+// is an invalid file name, and leaves nothing behind.
+TEST_F(WindowsFileTest, NameTooLongForTheFolderIsAnInvalidFilename)
+{
+    const std::string abbreviation(246, 'A'); // with "_KELTO.APP", 256 characters
+    FaultyPlatform platform = Platform();
+    EXPECT_TRUE(test::FailsWith([&] { SaveApplication(CompleteApplication(abbreviation), platform); }, 3,
+                                "Invalid filename"));
+    EXPECT_TRUE(folder.Names().empty());
+    FaultyPlatform fits = Platform();
+    ASSERT_EQ(SaveApplication(CompleteApplication(abbreviation.substr(1)), fits), SaveResult::Saved);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{abbreviation.substr(1) + "_KELTO.APP"});
+}
+
 // A save that finds no memory on the way is an I/O error with Windows'
 // number for it (8, ERROR_NOT_ENOUGH_MEMORY) and the system's words.
 TEST_F(WindowsFileTest, NoMemoryIsAnErrorWithWindowsNumber)
