@@ -97,7 +97,7 @@ build: configure
 # each build fared, so that a failure in the second does not hide that the
 # first passed.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS) || \
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS) || \
 	  { echo "make test: the tests of $(BUILD)/ FAILED (their report is above)"; exit 1; }
 ifeq ($(ASAN),no)
 	@echo "make test: the tests of $(BUILD)/ passed"

@@ -43,6 +43,15 @@ extern const EmbeddedPicture BackgroundPictureShown;
 // its two images side by side (resources/ok_glyph.png).
 extern const EmbeddedPicture IconPicture;
 extern const EmbeddedPicture OkGlyphPicture;
+// The Save dialog's glyphs, 16 x 16 (resources/yes_glyph.png, no_glyph.png,
+// abort_glyph.png), each with its twin of 32 x 32 for screens with more
+// pixels to the unit (NAME@2x.png).
+extern const EmbeddedPicture YesGlyphPicture;
+extern const EmbeddedPicture YesGlyphPictureTwice;
+extern const EmbeddedPicture NoGlyphPicture;
+extern const EmbeddedPicture NoGlyphPictureTwice;
+extern const EmbeddedPicture AbortGlyphPicture;
+extern const EmbeddedPicture AbortGlyphPictureTwice;
 // The picture the Fusion style draws a group box's frame from, from the Qt
 // the program was built with, and that picture file of Qt's as it was then.
 extern const EmbeddedPicture GroupBoxPicture;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layouts/Info_for.h"
+
 #include <QDialog>
 #include <QRect>
 #include <QSize>
@@ -39,9 +41,14 @@ struct InfoControl {
     QRect place;
 };
 
-inline constexpr QSize InfoFormClientSize{183, 79};
-inline constexpr char InfoFormCaption[] = "! Info !";
-inline constexpr InfoControl InfoFormLabel{"Label1", "please fill out ALL fields", QRect(13, 8, 156, 16)};
-inline constexpr InfoControl InfoFormButton{"Button1", "OK", QRect(47, 32, 89, 33)};
+inline constexpr QSize InfoFormClientSize{layout::info_form::ClientSize.width, layout::info_form::ClientSize.height};
+inline constexpr const char *InfoFormCaption = layout::info_form::Caption;
+constexpr InfoControl InfoControlOf(const layout::info_form::Control &control)
+{
+    return {control.name, control.text,
+            QRect(control.place.left, control.place.top, control.place.width, control.place.height)};
+}
+inline constexpr InfoControl InfoFormLabel = InfoControlOf(layout::info_form::Label1);
+inline constexpr InfoControl InfoFormButton = InfoControlOf(layout::info_form::Button1);
 
 } // namespace kelto

@@ -43,75 +43,73 @@ namespace {
 using Kind = OptionControlKind;
 using Form = TOptions_Form;
 
-enum Page { Art, Music, Lit, Coding, Distro, Request };
+namespace layout_ = layout::options_form;
 
-// A check box of the usual size.
-constexpr QRect Box(int left, int top)
-{
-    return {left, top, 97, 17};
-}
+constexpr QRect Place(layout::Rect r) { return {r.left, r.top, r.width, r.height}; }
 
-// A label as wide and high as its text.
-constexpr QRect At(int left, int top)
-{
-    return {left, top, 0, 0};
-}
-
-// Places inside each page's group box. On Distro the edits are listed in the
-// order Tab visits them, which is not top to bottom: "bbs theme" (Edit8)
-// comes before "years op" (Edit9). A check box's caption is its slot's
-// (OptionCaption): one text, shown and written to the file.
-constexpr OptionControl Controls[] = {
-    {"Label1", Art, Kind::Label, "Text Based", At(48, 24), 0, nullptr, nullptr},
-    {"CheckBox1", Art, Kind::CheckBox, nullptr, Box(24, 40), 1, &Form::CheckBox1Click, nullptr},
-    {"CheckBox2", Art, Kind::CheckBox, nullptr, Box(24, 56), 2, &Form::CheckBox2Click, nullptr},
-    {"Label2", Art, Kind::Label, "Graphic Based", At(48, 80), 0, nullptr, nullptr},
-    {"CheckBox3", Art, Kind::CheckBox, nullptr, Box(24, 96), 3, &Form::CheckBox3Click, nullptr},
-    {"CheckBox4", Art, Kind::CheckBox, nullptr, {24, 112, 161, 17}, 4, &Form::CheckBox4Click, nullptr},
-    {"CheckBox5", Art, Kind::CheckBox, nullptr, Box(24, 128), 5, &Form::CheckBox5Click, nullptr},
-
-    {"CheckBox6", Music, Kind::CheckBox, nullptr, Box(24, 40), 6, &Form::CheckBox6Click, nullptr},
-    {"CheckBox7", Music, Kind::CheckBox, nullptr, Box(24, 56), 7, &Form::CheckBox7Click, nullptr},
-    {"CheckBox8", Music, Kind::CheckBox, nullptr, Box(24, 72), 8, &Form::CheckBox8Click, nullptr},
-
-    {"CheckBox9", Lit, Kind::CheckBox, nullptr, Box(24, 40), 9, &Form::CheckBox9Click, nullptr},
-    {"CheckBox10", Lit, Kind::CheckBox, nullptr, Box(24, 56), 10, &Form::CheckBox10Click, nullptr},
-
-    {"Label3", Coding, Kind::Label, "Type", At(40, 32), 0, nullptr, nullptr},
-    {"CheckBox11", Coding, Kind::CheckBox, nullptr, Box(24, 48), 11, &Form::CheckBox11Click, nullptr},
-    {"CheckBox19", Coding, Kind::CheckBox, nullptr, Box(24, 64), 12, &Form::CheckBox19Click, nullptr},
-    {"CheckBox20", Coding, Kind::CheckBox, nullptr, Box(24, 80), 13, &Form::CheckBox20Click, nullptr},
-    {"Label4", Coding, Kind::Label, "Source", At(48, 100), 0, nullptr, nullptr},
-    {"CheckBox21", Coding, Kind::CheckBox, nullptr, Box(24, 112), 14, &Form::CheckBox21Click, nullptr},
-    {"CheckBox22", Coding, Kind::CheckBox, nullptr, Box(24, 128), 15, &Form::CheckBox22Click, nullptr},
-    {"Label5", Coding, Kind::Label, "Platform", At(136, 36), 0, nullptr, nullptr},
-    {"CheckBox23", Coding, Kind::CheckBox, nullptr, Box(120, 48), 16, &Form::CheckBox23Click, nullptr},
-    {"CheckBox24", Coding, Kind::CheckBox, nullptr, Box(120, 64), 17, &Form::CheckBox24Click, nullptr},
-    {"CheckBox25", Coding, Kind::CheckBox, nullptr, Box(120, 80), 18, &Form::CheckBox25Click, nullptr},
-
-    {"Label6", Distro, Kind::RightLabel, "bbs name: ", {34, 28, 63, 13}, 0, nullptr, nullptr},
-    {"Edit6", Distro, Kind::Edit, "", {96, 29, 177, 20}, 19, &Form::Edit6Change, "bbs name"},
-    {"Label7", Distro, Kind::RightLabel, "bbs number: ", {21, 52, 74, 13}, 0, nullptr, nullptr},
-    {"Edit7", Distro, Kind::Edit, "", {96, 53, 177, 20}, 20, &Form::Edit7Change, "bbs number"},
-    {"Label9", Distro, Kind::RightLabel, "bbs theme: ", {28, 100, 67, 13}, 0, nullptr, nullptr},
-    {"Edit8", Distro, Kind::Edit, "", {96, 101, 177, 44}, 22, &Form::Edit8Change, "bbs theme"},
-    {"Label8", Distro, Kind::RightLabel, "years op: ", {38, 76, 57, 13}, 0, nullptr, nullptr},
-    {"Edit9", Distro, Kind::Edit, "", {96, 77, 177, 20}, 21, &Form::Edit9Change, "years op"},
-    {"Label10", Distro, Kind::RightLabel, "sysop handle: ", {11, 148, 83, 13}, 0, nullptr, nullptr},
-    {"Edit10", Distro, Kind::Edit, "", {96, 149, 177, 20}, 23, &Form::Edit10Change, "sysop handle"},
-
-    {"Label11", Request, Kind::Label, "Enter info for requested pic...", At(48, 40), 0, nullptr, nullptr},
-    {"Memo1", Request, Kind::Memo, "", {16, 64, 249, 89}, 24, &Form::Memo1Change, "Enter info for requested pic"},
+// The handler of each control that writes a slot, by the control's name.
+struct Handler {
+    const char *name;
+    void (Form::*handler)(int slot);
+};
+constexpr Handler Handlers[] = {
+    {"CheckBox1", &Form::CheckBox1Click},   {"CheckBox2", &Form::CheckBox2Click},
+    {"CheckBox3", &Form::CheckBox3Click},   {"CheckBox4", &Form::CheckBox4Click},
+    {"CheckBox5", &Form::CheckBox5Click},   {"CheckBox6", &Form::CheckBox6Click},
+    {"CheckBox7", &Form::CheckBox7Click},   {"CheckBox8", &Form::CheckBox8Click},
+    {"CheckBox9", &Form::CheckBox9Click},   {"CheckBox10", &Form::CheckBox10Click},
+    {"CheckBox11", &Form::CheckBox11Click}, {"CheckBox19", &Form::CheckBox19Click},
+    {"CheckBox20", &Form::CheckBox20Click}, {"CheckBox21", &Form::CheckBox21Click},
+    {"CheckBox22", &Form::CheckBox22Click}, {"CheckBox23", &Form::CheckBox23Click},
+    {"CheckBox24", &Form::CheckBox24Click}, {"CheckBox25", &Form::CheckBox25Click},
+    {"Edit6", &Form::Edit6Change},          {"Edit7", &Form::Edit7Change},
+    {"Edit8", &Form::Edit8Change},          {"Edit9", &Form::Edit9Change},
+    {"Edit10", &Form::Edit10Change},        {"Memo1", &Form::Memo1Change},
 };
 
-// The dialog's three areas, in its client area of 382 x 217.
-constexpr QRect NotebookPlace{0, 0, 297, 196};
-constexpr QRect ButtonPanelPlace{297, 0, 85, 196};
-constexpr QRect TabSetPlace{0, 196, 382, 21};
-constexpr QRect GroupBoxPlace{8, 8, 281, 177}; // on each page
-constexpr QRect OKBtnPlace{1, 12, 77, 27};     // on the button panel
-constexpr int OKGlyphMargin = 2;
-constexpr QSize GlyphSize{18, 18};
+constexpr void (Form::*HandlerNamed(std::string_view name))(int)
+{
+    for (const Handler &handler : Handlers)
+        if (handler.name == name)
+            return handler.handler;
+    return nullptr;
+}
+
+// The layout's controls, page after page, each page's in the order Tab
+// visits them, with their handlers. A check box's caption is its slot's
+// (OptionCaption): one text, shown and written to the file.
+constexpr std::array<OptionControl, layout_::Controls.size()> MakeControls()
+{
+    std::array<OptionControl, layout_::Controls.size()> controls{};
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const layout_::Control &row = layout_::Controls[i];
+        const bool field = row.kind == Kind::Edit || row.kind == Kind::Memo;
+        controls[i] = {row.name,         row.page,         row.kind,
+                       field ? "" : row.text, Place(row.place), row.slot,
+                       HandlerNamed(row.name), row.accessibleName};
+    }
+    return controls;
+}
+constexpr std::array<OptionControl, layout_::Controls.size()> Controls = MakeControls();
+
+// Every control that writes a slot has its handler.
+constexpr bool EveryHandler()
+{
+    for (const OptionControl &control : Controls)
+        if ((control.slot != 0) != (control.handler != nullptr))
+            return false;
+    return true;
+}
+static_assert(EveryHandler());
+
+// The dialog's three areas, in its client area.
+constexpr QRect NotebookPlace = Place(layout_::Notebook);
+constexpr QRect ButtonPanelPlace = Place(layout_::ButtonPanel);
+constexpr QRect TabSetPlace = Place(layout_::TabSet);
+constexpr QRect GroupBoxPlace = Place(layout_::GroupBox); // on each page
+constexpr QRect OKBtnPlace = Place(layout_::OKBtn);       // on the button panel
+constexpr int OKGlyphMargin = layout_::OKGlyphMargin;
+constexpr QSize GlyphSize{layout_::GlyphSize.width, layout_::GlyphSize.height};
 
 // The OK picture: two images side by side, for the button usable and not.
 QIcon OkGlyph()
@@ -304,7 +302,8 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
                           | Qt::WindowCloseButtonHint)
     , application_(application)
 {
-    window::SetUp(this, "Options_Form", QStringLiteral("Options"), {382, 217}, window::DialogFont());
+    window::SetUp(this, layout_::Instance, QString::fromLatin1(layout_::Caption),
+                  {layout_::ClientSize.width, layout_::ClientSize.height}, window::DialogFont());
     accessible::InstallInterfaces();
     // The pages come first, so that Tab goes from the OK button to the tabs
     // and on into the page shown.
@@ -354,7 +353,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
     ButtonPanel->setFrameShape(QFrame::NoFrame);
     ButtonPanel->setGeometry(ButtonPanelPlace);
 
-    OKBtn = new GlyphButton(OkGlyph(), QStringLiteral("OK"), OKGlyphMargin, ButtonPanel);
+    OKBtn = new GlyphButton(OkGlyph(), QString::fromLatin1(layout_::OKBtnText), OKGlyphMargin, ButtonPanel);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(OKBtnPlace);
     // OK gives the applicant form the focus, which fails on a form that is

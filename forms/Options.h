@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet.h"
+#include "layouts/Options.h"
 
 #include <QDialog>
 #include <QRect>
@@ -17,14 +18,8 @@ namespace kelto {
 
 class TOptions_Form;
 
-// What a control on one of the Options dialog's pages is.
-enum class OptionControlKind {
-    Label,      // a caption, left-aligned, as wide as its text
-    RightLabel, // a caption, right-aligned in its place
-    CheckBox,
-    Edit,       // a single-line edit
-    Memo,       // a text of several lines, wrapped at its width
-};
+// What a control on one of the Options dialog's pages is (layouts/Options.h).
+using OptionControlKind = layout::options_form::Kind;
 
 // One control on a page of the Options dialog, with everything fixed about it.
 struct OptionControl {
@@ -40,7 +35,7 @@ struct OptionControl {
 
 // The pages of the Options dialog, in order. Each page's name is also its tab
 // and the caption of its group box.
-inline constexpr std::array<const char *, 6> OptionPages = {"Art", "Music", "Lit", "Coding", "Distro", "Request"};
+inline constexpr std::array<const char *, 6> OptionPages = layout::options_form::Pages;
 
 // The controls of all pages, page after page, each page's controls in the
 // order the Tab key visits them.

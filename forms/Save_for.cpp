@@ -1,9 +1,9 @@
 #include "Save_for.h"
 
 #include "application_file.h"
+#include "embedded_picture.h"
 #include "flow.h"
 #include "spare_descriptor.h"
-#include "style_glyphs.h"
 #include "error_report.h"
 #include "exception_net.h"
 #include "program_title.h"
@@ -13,28 +13,40 @@
 #include <QShowEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
-#include <QStyle>
 
 #include <new>
+#include <utility>
 
 namespace kelto {
 
 namespace {
 
-QIcon GlyphIcon(SaveGlyph glyph, const QWidget *button)
+// The glyph's picture and its twin with twice the pixels, for screens with
+// more than one pixel to the unit. They are the program's own, built into it
+// decoded: whatever icons the desktop's theme has, and whatever a platform
+// theme makes of the style's standard glyphs, the buttons show these.
+QIcon GlyphIcon(SaveGlyph glyph)
 {
-    switch (glyph) {
-    case SaveGlyph::Yes:
-        return window::StandardGlyph(QStyle::SP_DialogYesButton, button);
-    case SaveGlyph::No:
-        return window::StandardGlyph(QStyle::SP_DialogNoButton, button);
-    case SaveGlyph::Abort:
-        // Qt's styles draw no abort glyph; this one is ours (with an @2x
-        // twin for screens with twice the pixels).
-        return window::PictureGlyph(QStringLiteral(":/abort_glyph.png"));
-    }
-    return {};
+    const auto pictures = [glyph]() -> std::pair<const EmbeddedPicture &, const EmbeddedPicture &> {
+        switch (glyph) {
+        case SaveGlyph::Yes:
+            return {YesGlyphPicture, YesGlyphPictureTwice};
+        case SaveGlyph::No:
+            return {NoGlyphPicture, NoGlyphPictureTwice};
+        case SaveGlyph::Abort:
+            break;
+        }
+        return {AbortGlyphPicture, AbortGlyphPictureTwice};
+    }();
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(pictures.first.Image()));
+    // The twin as Qt reads a picture named NAME@2x: two pixels to the unit.
+    QPixmap twin = QPixmap::fromImage(pictures.second.Image());
+    twin.setDevicePixelRatio(2);
+    icon.addPixmap(twin);
+    return icon;
 }
 
 } // namespace
@@ -61,7 +73,6 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
     QFont font = window::SystemFont();
     font.setBold(true);
     window::SetUp(this, "Save_Form", QString::fromLatin1(ProgramTitle), SaveFormClientSize, font);
-    window::PrepareGlyphs();
 
     Label1 = new QLabel(QString::fromLatin1(SaveFormLabel.text), this);
     Label1->setObjectName(QString::fromLatin1(SaveFormLabel.name));
@@ -75,6 +86,7 @@ TSave_Form::TSave_Form(Application &application, Platform &platform, QWidget *pa
         this->*row.control = button;
         button->setObjectName(QString::fromLatin1(row.name));
         button->setGeometry(row.place);
+        button->setIcon(GlyphIcon(row.glyph));
         // Enter presses whichever button has the focus; the default button
         // only while none of the others has it.
         button->setAutoDefault(true);
@@ -123,17 +135,13 @@ void TSave_Form::BitBtn3Click()
 
 void TSave_Form::showEvent(QShowEvent *event)
 {
-    // The glyphs are fetched when the dialog is first shown, before it is
-    // drawn: the style's search of the icon theme is not spent on a start
-    // that may never come here.
-    if (BitBtn1->icon().isNull()) {
-        for (const SaveButton &row : SaveFormButtons)
-            (this->*row.control)->setIcon(GlyphIcon(row.glyph, this->*row.control));
-        // Once the dialog is on the screen, well before a hand reaches a
-        // key: what a report of a failed save needs, which only a save
-        // started here can need (the save makes it ready itself if it
-        // comes first). Not made ahead at start-up, where it would be
-        // memory kept for a report that may never come.
+    // Once the dialog is first on the screen, well before a hand reaches a
+    // key: what a report of a failed save needs, which only a save started
+    // here can need (the save makes it ready itself if it comes first). Not
+    // made ahead at start-up, where it would be memory kept for a report
+    // that may never come.
+    if (!errorReportAwaited_) {
+        errorReportAwaited_ = true;
         window::OnceDrawn(this, [this] { window::PrepareErrorReport(this); });
     }
     // Each time the dialog comes up the keyboard is on the first button in

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application_file.h"
+#include "layouts/Save_for.h"
 
 #include <QDialog>
 #include <QRect>
@@ -41,10 +42,11 @@ private:
     Application &application_;
     // Opened when the dialog is made, at start-up: every save goes there.
     ProgramFolder folder_;
+    bool errorReportAwaited_ = false;
 };
 
-// The picture a button of the Save dialog shows beside its text: the style's
-// standard yes and no glyphs, and our own abort glyph.
+// The picture a button of the Save dialog shows beside its text: the
+// program's yes, no and abort glyphs.
 enum class SaveGlyph { Yes, No, Abort };
 
 // What a button does for the dialog as a whole: the default button is pressed
@@ -69,22 +71,68 @@ struct SaveLabel {
     QRect place;
 };
 
-inline constexpr QSize SaveFormClientSize{295, 121};
+namespace save_form_layout = layout::save_form;
 
-inline constexpr SaveLabel SaveFormLabel{"Label1", "???Save Current Application???", QRect(44, 8, 207, 16)};
+inline constexpr QSize SaveFormClientSize{save_form_layout::ClientSize.width, save_form_layout::ClientSize.height};
+
+constexpr QRect SaveFormPlace(layout::Rect r) { return {r.left, r.top, r.width, r.height}; }
+
+inline constexpr SaveLabel SaveFormLabel{save_form_layout::Label1.name, save_form_layout::Label1.text,
+                                         SaveFormPlace(save_form_layout::Label1.place)};
 
 // What assistive technology calls the dialog (it shows no caption); its label
 // is read as its description.
-inline constexpr char SaveFormAccessibleName[] = "Save Application";
+inline constexpr const char *SaveFormAccessibleName = save_form_layout::Title;
+
+constexpr SaveGlyph SaveGlyphOf(layout::Glyph glyph)
+{
+    switch (glyph) {
+    case layout::Glyph::No:
+        return SaveGlyph::No;
+    case layout::Glyph::Abort:
+        return SaveGlyph::Abort;
+    default:
+        return SaveGlyph::Yes;
+    }
+}
+
+constexpr ButtonRole ButtonRoleOf(layout::ButtonRole role)
+{
+    switch (role) {
+    case layout::ButtonRole::Default:
+        return ButtonRole::Default;
+    case layout::ButtonRole::Cancel:
+        return ButtonRole::Cancel;
+    case layout::ButtonRole::Plain:
+        break;
+    }
+    return ButtonRole::Plain;
+}
+
+// The dialog's member and handler of each button, in the layout's order.
+struct SaveButtonMembers {
+    QPushButton *TSave_Form::*control;
+    void (TSave_Form::*click)();
+};
+inline constexpr std::array<SaveButtonMembers, 3> SaveButtonMembersOf{{
+    {&TSave_Form::BitBtn1, &TSave_Form::BitBtn1Click},
+    {&TSave_Form::BitBtn2, &TSave_Form::BitBtn2Click},
+    {&TSave_Form::BitBtn3, &TSave_Form::BitBtn3Click},
+}};
+static_assert(save_form_layout::Buttons.size() == SaveButtonMembersOf.size());
+
+constexpr std::array<SaveButton, 3> MakeSaveButtons()
+{
+    std::array<SaveButton, 3> buttons{};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const save_form_layout::Button &row = save_form_layout::Buttons[i];
+        buttons[i] = {SaveButtonMembersOf[i].control, row.name, row.text, SaveFormPlace(row.place),
+                      SaveGlyphOf(row.glyph), ButtonRoleOf(row.role), SaveButtonMembersOf[i].click};
+    }
+    return buttons;
+}
 
 // The buttons, in tab order.
-inline constexpr std::array<SaveButton, 3> SaveFormButtons{{
-    {&TSave_Form::BitBtn1, "BitBtn1", "&Save", QRect(35, 40, 106, 33), SaveGlyph::Yes, ButtonRole::Default,
-     &TSave_Form::BitBtn1Click},
-    {&TSave_Form::BitBtn2, "BitBtn2", "&Dont Save", QRect(155, 40, 105, 33), SaveGlyph::No, ButtonRole::Cancel,
-     &TSave_Form::BitBtn2Click},
-    {&TSave_Form::BitBtn3, "BitBtn3", "&Return to App", QRect(79, 80, 137, 33), SaveGlyph::Abort,
-     ButtonRole::Plain, &TSave_Form::BitBtn3Click},
-}};
+inline constexpr std::array<SaveButton, 3> SaveFormButtons = MakeSaveButtons();
 
 } // namespace kelto

@@ -6,7 +6,10 @@
 #include <QColor>
 #include <QWidget>
 
+#include "layouts/St_form.h"
+
 #include <array>
+#include <string_view>
 
 class QLabel;
 class QLineEdit;
@@ -75,17 +78,22 @@ private:
     Application &application_;
 };
 
-// The form's fixed numbers, walked by its constructor.
+// The form's numbers, as layouts/St_form.h states them, in Qt's terms:
+// walked by its constructor.
 namespace main_form {
 
-inline constexpr QSize ClientSize{524, 420};
+namespace layout_ = layout::main_form;
+
+constexpr QRect Place(layout::Rect r) { return {r.left, r.top, r.width, r.height}; }
+
+inline constexpr QSize ClientSize{layout_::ClientSize.width, layout_::ClientSize.height};
 
 // "Close Mivrel" takes no focus; this key does what a click on it does.
-inline constexpr QKeyCombination CloseKey = Qt::CTRL | Qt::Key_Q;
+inline constexpr QKeyCombination CloseKey = Qt::CTRL | Qt::Key(layout_::CloseKeyLetter);
 
-inline constexpr QRgb Aqua = 0x00ffff;
-inline constexpr QRgb Yellow = 0xffff00;
-inline constexpr QRgb White = 0xffffff;
+inline constexpr QRgb Aqua = layout::Aqua.value();
+inline constexpr QRgb Yellow = layout::Yellow.value();
+inline constexpr QRgb White = layout::White.value();
 
 // The pictures and labels, transparent over the picture, in their colours.
 struct Label {
@@ -98,24 +106,45 @@ struct Label {
     const char *description; // what assistive technology tells of it beyond its text; null: nothing
 };
 
-inline constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
-inline constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr Qt::Alignment AlignmentOf(layout::Align align)
+{
+    switch (align) {
+    case layout::Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case layout::Align::Centre:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case layout::Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
 
-inline constexpr std::array<Label, 11> Labels{{
-    {"Image1", "", {9, 10, 505, 401}, Centre, 0, &TMain_Form::Image1,
-     "Background picture: dark blue fading to purple"},
-    {"Label1", "Two Letter Abv: ", {138, 32, 103, 16}, Right, Aqua, &TMain_Form::Label1, nullptr},
-    {"Label6", "Handle: ", {187, 56, 54, 16}, Right, Aqua, &TMain_Form::Label6, nullptr},
-    {"Label2", "Name: ", {195, 80, 46, 16}, Right, Aqua, &TMain_Form::Label2, nullptr},
-    {"Label3", "Address: ", {180, 104, 61, 16}, Right, Aqua, &TMain_Form::Label3, nullptr},
-    {"Label4", "City/State/Zip: ", {146, 128, 95, 16}, Right, Aqua, &TMain_Form::Label4, nullptr},
-    {"Label5", "Phone  (Voice/Data): ", {107, 152, 134, 16}, Right, Aqua, &TMain_Form::Label5, nullptr},
-    {"Label9", "I-Net Address: ", {146, 176, 95, 16}, Right, Aqua, &TMain_Form::Label9, nullptr},
-    {"Label8", "Why r u special: ", {131, 200, 110, 16}, Right, Aqua, &TMain_Form::Label8, nullptr},
-    {"Label7", "<- please fill out all fields ->", {172, 296, 180, 16}, Centre, Yellow, &TMain_Form::Label7, nullptr},
-    {"Cancle", "Close Mivrel", {217, 392, 89, 16}, Qt::AlignLeft | Qt::AlignVCenter, White, &TMain_Form::Cancle,
-     "Opens the Save dialog. Shortcut: Ctrl+Q"},
-}};
+// The form's member of each label, in the layout's order.
+inline constexpr std::array<QLabel *TMain_Form::*, layout_::Labels.size()> LabelMembers{
+    &TMain_Form::Image1, &TMain_Form::Label1, &TMain_Form::Label6, &TMain_Form::Label2,
+    &TMain_Form::Label3, &TMain_Form::Label4, &TMain_Form::Label5, &TMain_Form::Label9,
+    &TMain_Form::Label8, &TMain_Form::Label7, &TMain_Form::Cancle};
+
+// The member of the label of that name.
+constexpr QLabel *TMain_Form::*LabelNamed(std::string_view name)
+{
+    for (std::size_t i = 0; i < layout_::Labels.size(); ++i)
+        if (layout_::Labels[i].name == name)
+            return LabelMembers[i];
+    return nullptr;
+}
+
+constexpr std::array<Label, layout_::Labels.size()> MakeLabels()
+{
+    std::array<Label, layout_::Labels.size()> labels{};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const layout_::Label &row = layout_::Labels[i];
+        labels[i] = {row.name, row.text, Place(row.place), AlignmentOf(row.align), row.colour.value(), LabelMembers[i],
+                     row.description};
+    }
+    return labels;
+}
+inline constexpr std::array<Label, layout_::Labels.size()> Labels = MakeLabels();
 
 // The single-line fields: each change of one sets its sheet entry.
 struct Edit {
@@ -132,18 +161,49 @@ struct Edit {
     QLabel *TMain_Form::*label; // that label, tied to the field for assistive technology
 };
 
-inline constexpr std::array<Edit, 10> Edits{{
-    {"Edit0", {240, 32, 33, 24}, 0, 1, 2, true, false, &TMain_Form::Edit0, &TMain_Form::Edit0Change, "Two Letter Abv", &TMain_Form::Label1},
-    {"Edit1", {240, 56, 225, 24}, 1, 2, 0, false, false, &TMain_Form::Edit1, &TMain_Form::Edit1Change, "Handle", &TMain_Form::Label6},
-    {"Edit2", {240, 80, 225, 24}, 2, 3, 0, false, false, &TMain_Form::Edit2, &TMain_Form::Edit2Change, "Name", &TMain_Form::Label2},
-    {"Edit3", {240, 104, 225, 24}, 3, 4, 0, false, false, &TMain_Form::Edit3, &TMain_Form::Edit3Change, "Address", &TMain_Form::Label3},
-    {"Edit4", {240, 128, 129, 24}, 4, 5, 0, false, false, &TMain_Form::Edit4, &TMain_Form::Edit4Change, "City", &TMain_Form::Label4},
-    {"Edit5", {368, 128, 33, 24}, 5, 6, 2, true, false, &TMain_Form::Edit5, &TMain_Form::Edit5Change, "State", &TMain_Form::Label4},
-    {"Edit6", {400, 128, 65, 24}, 6, 7, 5, false, false, &TMain_Form::Edit6, &TMain_Form::Edit6Change, "Zip", &TMain_Form::Label4},
-    {"Edit7", {240, 152, 113, 24}, 7, 8, 0, false, false, &TMain_Form::Edit7, &TMain_Form::Edit7Change, "Voice Phone", &TMain_Form::Label5},
-    {"Edit8", {352, 152, 113, 24}, 9, 9, 0, false, false, &TMain_Form::Edit8, &TMain_Form::Edit8Change, "Data Phone", &TMain_Form::Label5},
-    {"Edit9", {240, 176, 225, 24}, 10, 11, 0, false, true, &TMain_Form::Edit9, &TMain_Form::Edit9Change, "I-Net Address", &TMain_Form::Label9},
+// The form's member and handler of each field, in the layout's order.
+struct EditMembers {
+    QLineEdit *TMain_Form::*control;
+    void (TMain_Form::*change)(int entry);
+};
+inline constexpr std::array<EditMembers, layout_::Edits.size()> EditMembersOf{{
+    {&TMain_Form::Edit0, &TMain_Form::Edit0Change}, {&TMain_Form::Edit1, &TMain_Form::Edit1Change},
+    {&TMain_Form::Edit2, &TMain_Form::Edit2Change}, {&TMain_Form::Edit3, &TMain_Form::Edit3Change},
+    {&TMain_Form::Edit4, &TMain_Form::Edit4Change}, {&TMain_Form::Edit5, &TMain_Form::Edit5Change},
+    {&TMain_Form::Edit6, &TMain_Form::Edit6Change}, {&TMain_Form::Edit7, &TMain_Form::Edit7Change},
+    {&TMain_Form::Edit8, &TMain_Form::Edit8Change}, {&TMain_Form::Edit9, &TMain_Form::Edit9Change},
 }};
+
+constexpr std::array<Edit, layout_::Edits.size()> MakeEdits()
+{
+    std::array<Edit, layout_::Edits.size()> edits{};
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const layout_::Edit &row = layout_::Edits[i];
+        edits[i] = {row.name,          Place(row.place),          row.tabOrder, row.entry,
+                    row.maxLength,     row.upperCase,             row.selectsOnEntry,
+                    EditMembersOf[i].control, EditMembersOf[i].change, row.accessibleName,
+                    LabelNamed(row.label)};
+    }
+    return edits;
+}
+inline constexpr std::array<Edit, layout_::Edits.size()> Edits = MakeEdits();
+
+// The members stand in the layout's order, and every field has its label.
+constexpr bool MembersInOrder()
+{
+    constexpr std::string_view labels[] = {"Image1", "Label1", "Label6", "Label2", "Label3", "Label4",
+                                           "Label5", "Label9", "Label8", "Label7", "Cancle"};
+    for (std::size_t i = 0; i < layout_::Labels.size(); ++i)
+        if (layout_::Labels[i].name != labels[i])
+            return false;
+    constexpr std::string_view edits[] = {"Edit0", "Edit1", "Edit2", "Edit3", "Edit4",
+                                          "Edit5", "Edit6", "Edit7", "Edit8", "Edit9"};
+    for (std::size_t i = 0; i < layout_::Edits.size(); ++i)
+        if (layout_::Edits[i].name != edits[i] || !LabelNamed(layout_::Edits[i].label))
+            return false;
+    return LabelNamed(layout_::Memo1.label) != nullptr;
+}
+static_assert(MembersInOrder());
 
 // The memo, sheet entry 10.
 struct Memo {
@@ -154,7 +214,9 @@ struct Memo {
     const char *accessibleName;
     QLabel *TMain_Form::*label;
 };
-inline constexpr Memo Memo1{"Memo1", {240, 200, 225, 89}, 11, 10, "Why r u special", &TMain_Form::Label8};
+inline constexpr Memo Memo1{layout_::Memo1.name,         Place(layout_::Memo1.place), layout_::Memo1.tabOrder,
+                            layout_::Memo1.entry,        layout_::Memo1.accessibleName,
+                            LabelNamed(layout_::Memo1.label)};
 
 // "&Options": in the tab order, but skipped by tabbing.
 struct Button {
@@ -163,7 +225,8 @@ struct Button {
     QRect place;
     int tabOrder;
 };
-inline constexpr Button Button1{"Button1", "&Options", {217, 328, 89, 33}, 8};
+inline constexpr Button Button1{layout_::Button1.name, layout_::Button1.text, Place(layout_::Button1.place),
+                                layout_::Button1.tabOrder};
 
 } // namespace main_form
 } // namespace kelto

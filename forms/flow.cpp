@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -33,15 +34,25 @@ namespace {
 
 Windows *TheWindows = nullptr;
 
-// Does ahead, while the user has not asked for it yet, what a window's first
-// showing does: its window made with the window system, and everything in it
-// drawn once (off the screen), so that the letters of its text are rendered
-// and kept. Its first showing then takes little longer than a later one.
+// What a window's first showing would do, done while it is hidden: its
+// window made with the window system and placed, and everything in it drawn
+// once, off the screen, so that the letters of its texts are rendered and
+// kept and the style's pieces loaded. Nothing of it is done for a window up
+// already.
 void PrepareShowing(QWidget *window)
 {
     if (window->isVisible())
         return;
+    // A widget asked for a window of its own makes, by default, windows of
+    // every control beside it as well: asked for a dialog's, it would make
+    // every control of the form a window of its own, each then made with
+    // the X server as the form is first shown. Not for this window alone;
+    // everywhere else Qt goes on as it does by default (on Wayland, a
+    // window drawn once descriptors are to be had again needs it).
+    const bool siblings = !QApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     window->winId();
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
     placement::PlaceAhead(window);
     window::DrawOffScreen(window);
 }
@@ -51,50 +62,128 @@ void PrepareShowing(QWidget *window)
 Windows::Windows(Application &application, Platform &platform, Making making)
     : application_(application)
     , platform_(platform)
+    , ahead_(std::make_unique<QTimer>())
 {
     Q_ASSERT(TheWindows == nullptr);
     TheWindows = this;
     app_ = std::make_unique<TApp_Form>();
     App_Form = app_.get();
     window::SetMainWindow(App_Form);
-    if (making == Making::All)
-        MakeOthers();
+    // Each step from a timer: once a timer has run, Qt runs the next one
+    // only when no input and no other event waits, so that whatever the user
+    // did during a step is answered before the next step.
+    ahead_->setSingleShot(true);
+    ahead_->setInterval(0);
+    QObject::connect(ahead_.get(), &QTimer::timeout, [this] {
+        if (formAwaited_)
+            return;
+        Do(next_);
+        QueueAhead();
+    });
+    if (making == Making::All) {
+        // The windows at once, the program's fonts left to the form's
+        // showing; what their first showings need follows a step at a time.
+        next_ = Ahead::Form;
+        MakeDialogs();
+        QueueAhead();
+    }
 }
 
-void Windows::MakeOthers()
+// The work done ahead of the user, once the splash is on the screen: every
+// step is what a later first showing would otherwise do while the user
+// waits, each well under a frame, in the order the user is likely to need
+// them. Outside this list, and on purpose: the error report is made ready
+// only once the Save dialog is first drawn (error_report.h), since only a
+// save can need it and it holds memory; the style's group-box picture is
+// left in Qt's cache as the style is set (window::UseFixedStyle).
+void Windows::Do(Ahead step)
 {
-    MakeForm();
-    MakeDialogs();
-}
-
-void Windows::MakeForm()
-{
-    if (main_)
+    if (step != next_ || step == Ahead::Done)
         return;
-    main_ = std::make_unique<TMain_Form>(application_);
-    Main_Form = main_.get();
+    next_ = static_cast<Ahead>(static_cast<int>(step) + 1);
+    switch (step) {
+    case Ahead::Fonts:
+        TakeFonts();
+        break;
+    case Ahead::Form:
+        main_ = std::make_unique<TMain_Form>(application_);
+        Main_Form = main_.get();
+        // In its place before its window is made: an X window manager that
+        // takes a new window's place from where it was made (weston's) puts
+        // it there.
+        placement::PlaceAhead(Main_Form);
+        break;
+    case Ahead::ReadyForm:
+        // A click on the splash then shows the form in about half the time.
+        PrepareShowing(Main_Form);
+        break;
+    // The dialogs, which belong to the applicant form so that the window
+    // system keeps them above it; making the Options dialog measures the
+    // texts of its tabs, the longest step.
+    case Ahead::Options:
+        options_ = std::make_unique<TOptions_Form>(application_, Main_Form);
+        Options_Form = options_.get();
+        break;
+    case Ahead::Save:
+        save_ = std::make_unique<TSave_Form>(application_, platform_, Main_Form);
+        Save_Form = save_.get();
+        break;
+    case Ahead::Notice:
+        info_ = std::make_unique<TInfo_Form>(Main_Form);
+        Info_Form = info_.get();
+        break;
+    // Each takes a tenth to a fifth off the dialog's first showing.
+    case Ahead::ReadyOptions:
+        PrepareShowing(Options_Form);
+        break;
+    case Ahead::ReadySave:
+        PrepareShowing(Save_Form);
+        break;
+    case Ahead::ReadyNotice:
+        PrepareShowing(Info_Form);
+        break;
+    case Ahead::Done:
+        break;
+    }
+}
+
+void Windows::TakeFonts()
+{
+    if (fontsTaken_)
+        return;
+    fontsTaken_ = true;
+    // The program's fonts, found by fontconfig reading its rules, which the
+    // form's first text needs; after the splash, which has none. The splash
+    // is on the screen by now, its picture in the window's own pixels: the
+    // pixels built into the program can go.
+    ForgetPixels(SplashPictureShown);
+    ForgetPixels(SplashPicture);
+    program_fonts::UseProgramFonts();
+    // The icon is made from its pixels built into the program: a picture
+    // decoded would load the code that decodes it.
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(IconPicture.Image())));
+}
+
+void Windows::DoUpTo(Ahead last)
+{
+    while (next_ <= last)
+        Do(next_);
+}
+
+void Windows::QueueAhead()
+{
+    if (!formAwaited_ && next_ != Ahead::Done)
+        ahead_->start();
 }
 
 void Windows::MakeDialogs()
 {
-    MakeForm();
-    if (options_)
-        return;
-    // The dialogs belong to the applicant form, so that the window system
-    // keeps them above it.
-    options_ = std::make_unique<TOptions_Form>(application_, Main_Form);
-    Options_Form = options_.get();
-    save_ = std::make_unique<TSave_Form>(application_, platform_, Main_Form);
-    Save_Form = save_.get();
-    info_ = std::make_unique<TInfo_Form>(Main_Form);
-    Info_Form = info_.get();
-    // Then, a step each, what their first showing would otherwise do.
-    for (QWidget *dialog : std::initializer_list<QWidget *>{Options_Form, Save_Form, Info_Form})
-        QMetaObject::invokeMethod(dialog, [dialog] { PrepareShowing(dialog); }, Qt::QueuedConnection);
+    DoUpTo(Ahead::Notice);
 }
 
 Windows::~Windows()
 {
+    ahead_.reset();
     for (QWidget *w : std::initializer_list<QWidget *>{info_.get(), save_.get(), options_.get(), main_.get(),
                                                        app_.get()}) {
         if (w)
@@ -116,42 +205,27 @@ Windows::~Windows()
 
 void Windows::ShowSplash()
 {
-    if (!finished_)
-        window::OnceDrawn(App_Form, [this] { FinishStartUp(); });
+    if (next_ == Ahead::Fonts)
+        window::OnceDrawn(App_Form, [this] { QueueAhead(); });
     window::Show(App_Form);
 }
 
 void Windows::FinishStartUp()
 {
-    if (finished_)
-        return;
-    finished_ = true;
-    // The splash is on the screen, its picture in the window's own pixels.
-    ForgetPixels(SplashPictureShown);
-    ForgetPixels(SplashPicture);
-    // Before the first text is drawn, and after the splash, which has none.
-    program_fonts::UseProgramFonts();
-    // The icon is made from its pixels built into the program: a picture
-    // decoded would load the code that decodes it.
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(IconPicture.Image())));
-    MakeForm();
-    // The dialogs next, unless the user has begun by then: then they wait
-    // until the form is on the screen (ShowForm).
-    QMetaObject::invokeMethod(
-        App_Form,
-        [this] {
-            if (!formAwaited_)
-                MakeDialogs();
-        },
-        Qt::QueuedConnection);
+    TakeFonts();
+    DoUpTo(Ahead::Form);
 }
 
 void Windows::ShowForm()
 {
     FinishStartUp();
-    if (!options_ && !formAwaited_) {
+    // The rest waits until the form is on the screen.
+    if (next_ != Ahead::Done && !formAwaited_) {
         formAwaited_ = true;
-        window::OnceDrawn(Main_Form, [this] { MakeDialogs(); });
+        window::OnceDrawn(Main_Form, [this] {
+            formAwaited_ = false;
+            QueueAhead();
+        });
     }
     window::Show(Main_Form);
 }

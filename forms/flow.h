@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QTimer;
+
 namespace kelto {
 
 class Application;
@@ -35,19 +37,20 @@ public:
     Windows(const Windows &) = delete;
     Windows &operator=(const Windows &) = delete;
 
-    // Shows the splash. Once it has been painted the first time, the program
-    // takes its fonts and its icon and the four other windows are made:
-    // nothing else keeps the splash from the screen.
+    // Shows the splash. Once it has been painted the first time, the work
+    // ahead begins, a step at a time: the program's fonts and icon, the four
+    // other windows, and what the dialogs' first showings need. Nothing else
+    // keeps the splash from the screen, and whatever the user does meanwhile
+    // waits behind one step at most.
     void ShowSplash();
 
-    // The program's fonts and icon and the applicant form, then, as a step of
-    // its own, the three dialogs in their fixed order; does nothing the
-    // second time.
+    // The program's fonts and icon and the applicant form, now, where the
+    // work ahead has not done them yet.
     void FinishStartUp();
 
-    // Shows the applicant form, made first if need be; the dialogs not made
-    // yet are made once it is on the screen, so that the user's first click
-    // is answered before them.
+    // Shows the applicant form, made first if need be; the rest of the work
+    // ahead waits until it is on the screen, so that the user's first click
+    // is answered before it.
     void ShowForm();
 
     // The three dialogs, after the applicant form; does nothing once they
@@ -55,13 +58,26 @@ public:
     void MakeDialogs();
 
 private:
-    void MakeOthers();
-    void MakeForm();
+    // The work done ahead of the user, in this order: the first steps are
+    // what the form needs, the others what the dialogs' first showings
+    // would do (flow.cpp says what each buys).
+    enum class Ahead { Fonts, Form, ReadyForm, Options, Save, Notice, ReadyOptions, ReadySave, ReadyNotice, Done };
+    // Does the step if it is the next one.
+    void Do(Ahead step);
+    // The program's fonts and icon, once.
+    void TakeFonts();
+    // Does every step not done yet up to `last`, now.
+    void DoUpTo(Ahead last);
+    // The next step, run once the event loop has handled what is waiting;
+    // none while the form is awaited.
+    void QueueAhead();
 
     Application &application_;
     Platform &platform_;
-    bool finished_ = false;
-    bool formAwaited_ = false; // the dialogs wait for the form's first paint
+    Ahead next_ = Ahead::Fonts;
+    bool fontsTaken_ = false;
+    bool formAwaited_ = false; // the work ahead waits for the form's first paint
+    std::unique_ptr<QTimer> ahead_;
     std::unique_ptr<TApp_Form> app_;
     std::unique_ptr<TMain_Form> main_;
     std::unique_ptr<TOptions_Form> options_;

@@ -20,8 +20,8 @@ namespace kelto {
 
 namespace {
 
-// The glyphs the windows show (the Save dialog's, the error box's stop
-// sign) are those the program and Qt carry. Icon themes are looked for in
+// The glyphs the windows show are the program's own (the Save dialog's)
+// and Qt's (the error box's stop sign). Icon themes are looked for in
 // the program's own resources alone, which hold none, so that Qt does not
 // search the desktop's themes for them first: on the first showing of a
 // dialog that search cost more than drawing it. (An empty list would bring

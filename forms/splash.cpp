@@ -1,5 +1,7 @@
 #include "splash.h"
 
+#include "layouts/splash.h"
+
 #include "accessible_field.h"
 #include "accessible_window.h"
 #include "embedded_picture.h"
@@ -20,12 +22,14 @@ TApp_Form::TApp_Form(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     PresentAsWindow(staticMetaObject);
-    window::SetUp(this, "App_Form", QString::fromLatin1(ProgramTitle), {524, 421}, window::SystemFont());
+    window::SetUp(this, layout::app_form::Instance, QString::fromLatin1(ProgramTitle),
+                  {layout::app_form::ClientSize.width, layout::app_form::ClientSize.height}, window::SystemFont());
     accessible::InstallInterfaces();
 
     Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(9, 10, 505, 401);
+    Image1->setObjectName(QString::fromLatin1(layout::app_form::PictureName));
+    constexpr layout::Rect picture = layout::app_form::Picture;
+    Image1->setGeometry(picture.left, picture.top, picture.width, picture.height);
     ShowStretched(*Image1, SplashPicture, SplashPictureShown);
     Image1->setFocusPolicy(Qt::StrongFocus);
     Image1->installEventFilter(this);
@@ -51,9 +55,8 @@ void TApp_Form::ShowPicture()
 {
     window_manager::SendRequests();
     Image1->show();
-    Image1->setAccessibleName(QStringLiteral("Splash picture"));
-    Image1->setAccessibleDescription(
-        QStringLiteral("KELTO Application Generator, click to begin. Return or Space begins as well."));
+    Image1->setAccessibleName(QString::fromLatin1(layout::app_form::PictureAccessibleName));
+    Image1->setAccessibleDescription(QString::fromLatin1(layout::app_form::PictureDescription));
     // The picture has the keyboard, so that Return or Space can do what a
     // click on it does for anyone who does not use a mouse.
     Image1->setFocus(Qt::OtherFocusReason);

@@ -51,3 +51,29 @@ abort_glyph() { # size, output
 }
 abort_glyph 16 abort_glyph.png
 abort_glyph 32 abort_glyph@2x.png
+
+# Yes and no glyphs of the Save dialog's "Save" and "Dont Save", drawn as the
+# abort glyph is, so that the three are the program's own under every desktop
+# theme: a green tick, and a red ring with a bar across it.
+yes_glyph() { # size, output
+  local k
+  k=$(awk "BEGIN { print $1 / 16 }")
+  convert -size "$1x$1" xc:none -draw "scale $k,$k
+      fill '#2a9a34' stroke '#125a18' stroke-width 1 stroke-linejoin round
+      polygon 1.5,8 4,5.5 6.5,8 12,2.5 14.5,5 6.5,13" \
+    -define png:exclude-chunks=date,time PNG32:"$2"
+}
+no_glyph() { # size, output
+  local k
+  k=$(awk "BEGIN { print $1 / 16 }")
+  convert -size "$1x$1" xc:none -draw "scale $k,$k
+      fill none stroke '#6e1818' stroke-width 3.6 circle 8,7.5 8,1.7
+      stroke '#c83434' stroke-width 2.2 circle 8,7.5 8,1.7
+      stroke '#6e1818' stroke-width 3.6 line 4,11.5 12,3.5
+      stroke '#c83434' stroke-width 2.2 line 4,11.5 12,3.5" \
+    -define png:exclude-chunks=date,time PNG32:"$2"
+}
+yes_glyph 16 yes_glyph.png
+yes_glyph 32 yes_glyph@2x.png
+no_glyph 16 no_glyph.png
+no_glyph 32 no_glyph@2x.png

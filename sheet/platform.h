@@ -12,7 +12,7 @@ namespace kelto {
 // What the application file needs of the operating system, in one place so
 // that another system is one file's change and tests can put a fake in its
 // place. Every call that can fail answers 0 or the system's error number
-// (errno on POSIX); none of them throws.
+// (errno on POSIX, GetLastError on Windows); none of them throws.
 //
 // The files are reached through their folder: the folder is opened once,
 // and every later call names a file in it by its name alone, so that a save
@@ -59,14 +59,18 @@ public:
 
     // Creates a new file in the folder for writing that did not exist before
     // (never through a link), readable and writable by the running user
-    // alone (0600) whatever the umask; EEXIST when the name is taken.
+    // alone (0600) whatever the umask; EEXIST when the name is taken. On
+    // Windows no other program can open it, to read or to write, until it
+    // is closed (its rights are those of its folder), and it can be renamed
+    // while it is open.
     virtual int CreateNew(int folder, const std::string &name, int &file) = 0;
     // Opens a plain file in the folder for reading, never through a link and
     // never waiting (a pipe of that name does not block).
     virtual int OpenToRead(int folder, const std::string &name, int &file) = 0;
     // Takes the file's lock, which every program on the machine that asks
-    // for it sees (flock), without waiting: EWOULDBLOCK while another open
-    // file holds it. The lock ends with the close.
+    // for it sees (flock; LockFileEx on Windows), without waiting:
+    // EWOULDBLOCK while another open file holds it. The lock ends with the
+    // close.
     virtual int Lock(int file) = 0;
     // Reads up to size bytes and reports how many were read (0 at the end).
     virtual int Read(int file, char *data, std::size_t size, std::size_t &read) = 0;

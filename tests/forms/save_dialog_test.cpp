@@ -14,14 +14,16 @@
 #include "program_fixture.h"
 #include "sheet.h"
 #include "splash.h"
-#include "style_glyphs.h"
 #include "window_modality.h"
 #include "error_report.h"
 #include "window_layer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QColorSpace>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,12 +181,19 @@ bool ImageFormatPluginLoaded()
     return maps.readAll().contains("/imageformats/");
 }
 
+// The pixels, premultiplied, with nothing said of their colour space (which
+// a picture file may name and a picture built into the program does not).
+QImage PlainPixels(const QImage &image)
+{
+    QImage plain = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    plain.setColorSpace(QColorSpace());
+    return plain;
+}
+
 // The same pixels, as many of them to the unit.
 bool SamePixmap(const QPixmap &a, const QPixmap &b)
 {
-    return a.devicePixelRatio() == b.devicePixelRatio()
-           && a.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                  == b.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return a.devicePixelRatio() == b.devicePixelRatio() && PlainPixels(a.toImage()) == PlainPixels(b.toImage());
 }
 
 // The applicant form's "Close Mivrel".
@@ -411,28 +420,18 @@ private slots:
         for (QWidget *window : {static_cast<QWidget *>(Main_Form), static_cast<QWidget *>(Options_Form),
                                 static_cast<QWidget *>(Info_Form)})
             QVERIFY(!window->grab().isNull());
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
         QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded");
         // Nor do the Save dialog's glyphs, at any size and in any mode.
-        const QIcon glyphs[] = {window::StandardGlyph(QStyle::SP_DialogYesButton, Save_Form),
-                                window::StandardGlyph(QStyle::SP_DialogNoButton, Save_Form),
-                                window::PictureGlyph(QStringLiteral(":/abort_glyph.png"))};
-        for (const QIcon &glyph : glyphs) {
+        for (const QPushButton *button : {Save_Form->BitBtn1, Save_Form->BitBtn2, Save_Form->BitBtn3}) {
             for (qreal ratio : {1.0, 1.0, 2.0, 8.0}) {
                 for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
-                    QVERIFY(!glyph.pixmap(QSize(16, 16), ratio, mode).isNull());
+                    QVERIFY(!button->icon().pixmap(QSize(16, 16), ratio, mode).isNull());
             }
         }
         QVERIFY2(!ImageFormatPluginLoaded(), "an image-format plugin is loaded for a glyph");
         // The check sees one once Qt loads them.
         QImageReader::supportedImageFormats();
         QVERIFY(ImageFormatPluginLoaded());
-#else
-        // There the Save dialog's glyphs are Qt's own icons, whose making
-        // loads the plugins: done as the dialog is made, not left to its
-        // first showing.
-        QVERIFY2(ImageFormatPluginLoaded(), "the image-format plugins are left to the Save dialog's first showing");
-#endif
         // The program's icon is its picture.
         const QImage icon(QStringLiteral(":/icon.png"));
         QCOMPARE(icon.size(), QSize(32, 32));
@@ -489,50 +488,72 @@ private slots:
         QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("BitBtn3")), form.BitBtn3);
     }
 
-    void saveDialog_glyphsAreTheStylesYesAndNoAndOurAbort()
+    // The three glyphs are the program's own pictures, whatever icon theme
+    // the desktop names: here one that has icons of its own for every name a
+    // style or a platform theme asks for a yes, a no or a stop.
+    void saveDialog_glyphsAreTheProgramsOwnUnderAnyIconTheme()
     {
-        TSave_Form &form = *Save_Form;
-        // As it comes up: the glyphs are fetched at its first showing.
-        QVERIFY(showForm());
-        Click(CloseLabel());
-        QVERIFY(form.isVisible());
-        const QStyle *style = form.style();
-        const QImage yes = GlyphImage(style->standardIcon(QStyle::SP_DialogYesButton));
-        const QImage no = GlyphImage(style->standardIcon(QStyle::SP_DialogNoButton));
-        QVERIFY(!yes.isNull());
-        QVERIFY(!no.isNull());
-        QCOMPARE(GlyphImage(form.BitBtn1->icon()), yes);
-        QCOMPARE(GlyphImage(form.BitBtn2->icon()), no);
-        const QImage abort = GlyphImage(form.BitBtn3->icon());
-        QVERIFY(!abort.isNull());
-        QVERIFY(abort != yes && abort != no);
-        QCOMPARE(abort, QImage(QStringLiteral(":/abort_glyph.png")).convertToFormat(abort.format()));
+        QTemporaryDir themes;
+        QVERIFY(themes.isValid());
+        QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("other/16x16/actions")));
+        QFile index(themes.path() + QStringLiteral("/other/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=other\nDirectories=16x16/actions\n\n"
+                    "[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        QImage blue(16, 16, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        for (const char *name : {"dialog-ok", "dialog-ok-apply", "dialog-yes", "dialog-no", "dialog-cancel",
+                                 "process-stop", "dialog-close", "window-close", "edit-delete"})
+            QVERIFY(blue.save(themes.path() + QStringLiteral("/other/16x16/actions/%1.png").arg(QLatin1String(name))));
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QString themeName = QIcon::themeName();
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("other"));
+        QVERIFY(!QIcon::fromTheme(QStringLiteral("dialog-ok")).isNull());
+        program.reset();
+        program = std::make_unique<Program>();
+
+        QVERIFY(openSaveDialog());
+        const struct {
+            QPushButton *button;
+            const char *picture;
+        } glyphs[] = {
+            {Save_Form->BitBtn1, "yes_glyph"},
+            {Save_Form->BitBtn2, "no_glyph"},
+            {Save_Form->BitBtn3, "abort_glyph"},
+        };
+        for (const auto &glyph : glyphs) {
+            const QString file = QStringLiteral(":/%1.png").arg(QLatin1String(glyph.picture));
+            const QImage picture = PlainPixels(QImage(file));
+            QCOMPARE(picture.size(), QSize(16, 16));
+            QCOMPARE(glyph.button->iconSize(), QSize(16, 16));
+            QVERIFY2(PlainPixels(GlyphImage(glyph.button->icon())) == picture, glyph.picture);
+        }
+        QIcon::setThemeName(themeName);
+        QIcon::setThemeSearchPaths(searchPaths);
     }
 
     // Each of the Save dialog's glyphs answers every request, one after the
-    // other, as Qt's own icon made fresh answers it (the style's icon, and
-    // for the abort glyph, Qt's icon of our picture): at every pixel ratio,
-    // in every mode, asked again and again. Qt's icon of the style's
-    // pictures answers a request differently once it has read a picture.
-    void saveDialog_glyphsAnswerAsQtsIconsInTurn()
+    // other, as Qt's own icon of its two pictures, read from their files
+    // (NAME.png and its twin NAME@2x.png), answers it: at every pixel ratio, in every mode,
+    // asked again and again.
+    void saveDialog_glyphsAnswerAsIconsOfTheirPictures()
     {
-        const QStyle *style = Save_Form->style();
         const struct {
             const char *name;
-            std::function<QIcon()> ours;
-            std::function<QIcon()> qt;
+            QPushButton *button;
         } glyphs[] = {
-            {"yes", [] { return window::StandardGlyph(QStyle::SP_DialogYesButton, Save_Form); },
-             [style] { return style->standardIcon(QStyle::SP_DialogYesButton); }},
-            {"no", [] { return window::StandardGlyph(QStyle::SP_DialogNoButton, Save_Form); },
-             [style] { return style->standardIcon(QStyle::SP_DialogNoButton); }},
-            {"abort", [] { return window::PictureGlyph(QStringLiteral(":/abort_glyph.png")); },
-             [] { return QIcon(QStringLiteral(":/abort_glyph.png")); }},
+            {"yes_glyph", Save_Form->BitBtn1},
+            {"no_glyph", Save_Form->BitBtn2},
+            {"abort_glyph", Save_Form->BitBtn3},
         };
         const QSize size(16, 16);
         for (const auto &glyph : glyphs) {
-            const QIcon ours = glyph.ours();
-            const QIcon qt = glyph.qt();
+            const QIcon ours = glyph.button->icon();
+            QIcon qt;
+            qt.addPixmap(QPixmap(QStringLiteral(":/%1.png").arg(QLatin1String(glyph.name))));
+            qt.addPixmap(QPixmap(QStringLiteral(":/%1@2x.png").arg(QLatin1String(glyph.name))));
             int request = 0;
             for (qreal ratio : {1.0, 1.0, 1.25, 1.5, 2.0, 3.0, 1.0, 2.0}) {
                 for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
@@ -553,7 +574,7 @@ private slots:
                     QPainter painter(image);
                     icon.paint(&painter, QRect(QPoint(0, 0), size));
                 }
-                QVERIFY2(painted == expected,
+                QVERIFY2(PlainPixels(painted) == PlainPixels(expected),
                          (QByteArray(glyph.name) + " painted at " + QByteArray::number(ratio)).constData());
             }
             QCOMPARE(ours.availableSizes(), qt.availableSizes());

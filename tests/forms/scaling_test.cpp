@@ -5,7 +5,6 @@
 
 #include "embedded_picture.h"
 #include "program_fixture.h"
-#include "style_glyphs.h"
 #include "window_test.h"
 
 #include <QAbstractButton>
@@ -103,7 +102,7 @@ private slots:
     void textsWhole();
     void picturesSmooth_data();
     void picturesSmooth();
-    void abortGlyphFromItsTwin();
+    void glyphsFromTheirTwins();
 
 private:
     std::unique_ptr<kelto::test::Program<>> program_;
@@ -326,25 +325,29 @@ void ScalingTest::picturesSmooth()
              qPrintable(QStringLiteral("differs from smooth by %1, from blocky by %2").arg(toSmooth).arg(toBlocky)));
 }
 
-// With two pixels to the unit, the Save dialog's abort glyph of 16 units
-// shows its twin's 32 x 32 pixels, as Qt's own icon of the picture does,
-// and the style's yes glyph its 32-pixel picture, as the style's icon does.
-void ScalingTest::abortGlyphFromItsTwin()
+// With two pixels to the unit, each of the Save dialog's glyphs of 16 units
+// shows its twin's 32 x 32 pixels.
+void ScalingTest::glyphsFromTheirTwins()
 {
     QCOMPARE(qApp->devicePixelRatio(), qreal(Scale));
-    const QImage twin(QStringLiteral(":/abort_glyph@2x.png"));
-    QCOMPARE(twin.size(), QSize(32, 32));
-    const QPixmap abort = kelto::window::PictureGlyph(QStringLiteral(":/abort_glyph.png")).pixmap(QSize(16, 16));
-    QCOMPARE(abort.devicePixelRatio(), qreal(Scale));
-    QVERIFY(SamePixels(abort.toImage(), twin));
-    QVERIFY(SamePixels(abort.toImage(), QIcon(QStringLiteral(":/abort_glyph.png")).pixmap(QSize(16, 16)).toImage()));
-
     QWidget *save = WindowNamed(QStringLiteral("Save_Form"));
-    const QPixmap yes = kelto::window::StandardGlyph(QStyle::SP_DialogYesButton, save).pixmap(QSize(16, 16));
-    const QPixmap style = save->style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(QSize(16, 16));
-    QCOMPARE(yes.devicePixelRatio(), qreal(Scale));
-    QCOMPARE(yes.width(), 32);
-    QVERIFY(SamePixels(yes.toImage(), style.toImage()));
+    const struct {
+        const char *button;
+        const char *twin;
+    } glyphs[] = {
+        {"BitBtn1", ":/yes_glyph@2x.png"},
+        {"BitBtn2", ":/no_glyph@2x.png"},
+        {"BitBtn3", ":/abort_glyph@2x.png"},
+    };
+    for (const auto &glyph : glyphs) {
+        const QImage twin(QString::fromLatin1(glyph.twin));
+        QCOMPARE(twin.size(), QSize(32, 32));
+        auto *button = save->findChild<QPushButton *>(QString::fromLatin1(glyph.button));
+        QVERIFY2(button, glyph.button);
+        const QPixmap shown = button->icon().pixmap(QSize(16, 16));
+        QCOMPARE(shown.devicePixelRatio(), qreal(Scale));
+        QVERIFY2(SamePixels(shown.toImage(), twin), glyph.twin);
+    }
 }
 
 KELTO_WINDOW_TEST_MAIN(ScalingTest)

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using kelto::App_Form;
 using kelto::Info_Form;
@@ -148,6 +152,104 @@ private slots:
         QVERIFY(Save_Form->isVisible());
         QTest::qWait(50);
         // Nothing was made twice.
+        QCOMPARE(Main_Form->findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size(), 3);
+    }
+
+    void beginDuringTheWorkAhead_data()
+    {
+        QTest::addColumn<Begin>("begin");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("during");
+        // The user's key or click comes while a step of the work ahead is
+        // under way: while a dialog is made, or while a window is made with
+        // the window system.
+        for (const char *window : {"Main_Form", "Options_Form", "Save_Form", "Info_Form"}) {
+            for (int during : {int(QEvent::ChildAdded), int(QEvent::WinIdChange)}) {
+                if (during == QEvent::ChildAdded && QByteArray(window) == "Main_Form")
+                    continue;
+                const char *step = during == QEvent::ChildAdded ? "made" : "readied";
+                QTest::addRow("Return, %s %s", window, step) << Begin::Return << QString::fromLatin1(window) << during;
+                QTest::addRow("click, %s %s", window, step) << Begin::Click << QString::fromLatin1(window) << during;
+            }
+        }
+    }
+
+    // The user begins while the work ahead is under way: the form comes up
+    // once the step under way is done, before the rest of that work, which
+    // follows once the form is on the screen.
+    void beginDuringTheWorkAhead()
+    {
+        QFETCH(Begin, begin);
+        QFETCH(QString, window);
+        QFETCH(int, during);
+        // How far the work ahead has come with the dialogs: each made, and
+        // each made with the window system.
+        auto progress = [] {
+            int done = 0;
+            for (QWidget *w : std::initializer_list<QWidget *>{Options_Form, Save_Form, Info_Form})
+                done += (w != nullptr) + (w && w->testAttribute(Qt::WA_WState_Created));
+            return done;
+        };
+        bool queued = false;
+        int progressWhenQueued = 0;
+        int progressWhenShown = -1;
+        const auto queueInput = [&] {
+            queued = true;
+            progressWhenQueued = progress();
+            QWidget *splash = App_Form->Image1;
+            if (begin == Begin::Return) {
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                    QCoreApplication::postEvent(splash, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier));
+                return;
+            }
+            const QPointF local(splash->width() / 2.0, splash->height() / 2.0);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    splash, new QMouseEvent(type, local, splash->mapToGlobal(local), Qt::LeftButton,
+                                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                            Qt::NoModifier));
+        };
+        // The input is queued as the window system would queue it, from
+        // within the step; the form's showing is noted.
+        class Watch : public QObject {
+        public:
+            std::function<void(QObject *, QEvent *)> seen;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                seen(watched, event);
+                return false;
+            }
+        } watch;
+        watch.seen = [&](QObject *watched, QEvent *event) {
+            if (!queued && event->type() == during && watched->objectName() == window)
+                queueInput();
+            if (event->type() == QEvent::Show && Main_Form && watched == Main_Form && progressWhenShown < 0)
+                progressWhenShown = progress();
+        };
+        qApp->installEventFilter(&watch);
+        windows_->ShowSplash();
+        QApplication::setActiveWindow(App_Form);
+        QTRY_VERIFY(queued);
+        QTRY_VERIFY(Main_Form->isVisible());
+        qApp->removeEventFilter(&watch);
+        QVERIFY2(progressWhenShown - progressWhenQueued <= 1,
+                 qPrintable(QStringLiteral("the work ahead on the dialogs went from %1 to %2 of 6 before the form "
+                                           "came up")
+                                .arg(progressWhenQueued)
+                                .arg(progressWhenShown)));
+        // The rest follows, and the form is the user's.
+        QTRY_COMPARE(progress(), 6);
+        QVERIFY(OthersMade());
+        // The dialogs made with the window system ahead made no window of
+        // any control: each is drawn in its own window's pixels.
+        for (QWidget *w : std::initializer_list<QWidget *>{Main_Form, Options_Form, Save_Form, Info_Form}) {
+            for (const QWidget *control : w->findChildren<QWidget *>()) {
+                if (!control->isWindow())
+                    QVERIFY2(!control->testAttribute(Qt::WA_NativeWindow), qPrintable(control->objectName()));
+            }
+        }
+        QVERIFY(!App_Form->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Main_Form->Edit0));
         QCOMPARE(Main_Form->findChildren<QDialog *>(Qt::FindDirectChildrenOnly).size(), 3);
     }
 
