@@ -96,6 +96,13 @@ protected:
         QLineEdit::focusInEvent(event);
     }
 
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        // The selection goes as the keyboard leaves: the focus going on
+        // tells of that, not a word of the text unselected.
+        accessible::SelectQuietly(this, [this, event] { QLineEdit::focusOutEvent(event); });
+    }
+
 private:
     bool selectsOnEntry_;
 };

@@ -22,12 +22,13 @@ listen() { # SECONDS EVENT...
 # The first details of the events of the kind from the control, in order,
 # on one line ("0 1").
 details() { # KIND CONTROL
-  grep -F -- "$1 " "$E2E_WORK/events" | grep -F -- " $2" | cut -d' ' -f2 | xargs
+  awk -v kind="$1 " -v control=" $2" 'index($0, kind) == 1 && index($0, control) { print $2 }' "$E2E_WORK/events" | xargs
 }
 
 # The texts the events of the kind from the control carried, one a line.
 texts() { # KIND CONTROL
-  grep -F -- "$1 " "$E2E_WORK/events" | grep -F -- " $2 " | sed 's/^[^"]*"[^"]*" "//; s/"$//'
+  awk -v kind="$1 " -v control=" $2 \"" 'index($0, kind) == 1 && (at = index($0, control)) {
+    text = substr($0, at + length(control)); print substr(text, 1, length(text) - 1) }' "$E2E_WORK/events"
 }
 
 e2e_wait_window App_Form >/dev/null
@@ -78,6 +79,8 @@ e2e_type "$(printf 'word %.0s' $(seq 1 52))"
 e2e_key shift+Tab
 e2e_type "me@example.org"
 e2e_key Tab shift+Tab
+e2e_settle
+e2e_key Tab
 e2e_settle 1
 e2e_key ctrl+q
 e2e_wait_window Save_Form >/dev/null
@@ -124,9 +127,9 @@ esac
 $said"
 
 # The Internet address's selection is told with its focus, not once more
-# on its own.
+# on its own, as Tab enters it; nor its going, as Tab leaves it.
 ! grep -F 'object:text-selection-changed' "$E2E_WORK/events" | grep -qF 'text "I-Net Address"' ||
-  e2e_fail "the Internet address told of its selection on its own as Tab entered it"
+  e2e_fail "the Internet address told of its selection on its own as Tab entered or left it"
 
 e2e_settle
 e2e_key Escape
