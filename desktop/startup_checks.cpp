@@ -103,12 +103,20 @@ void SettleLocale()
 
 namespace {
 
-// Measured with Qt 6.4 by the lowest limit at which the program still
-// starts whole, the standard input, output and error open: on X 17 (14
-// free), on Wayland under weston 19 (16 free); each 1 more with a session
-// bus.
+// Measured by the lowest limit from which on the program starts whole and
+// says nothing, the standard input, output and error open. On Debian 13
+// (Qt 6.8, weston 14): X 18 (15 free), Wayland 21 (18 free); on Debian 12
+// (Qt 6.4, weston 10): X 17 (14 free), Wayland 19 (16 free). Under those
+// limits Qt or its libraries fail on the way: GLib ends the program, the
+// display's connection breaks, or plugins are not loaded. A Qt between the
+// two is taken as the later one. Each needs 1 more with a session bus.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+constexpr int DescriptorsForX = 15;
+constexpr int DescriptorsForWayland = 18;
+#else
 constexpr int DescriptorsForX = 14;
 constexpr int DescriptorsForWayland = 16;
+#endif
 constexpr int DescriptorsForTheSessionBus = 1;
 
 // How many descriptors can be opened now, counted up to `needed`.

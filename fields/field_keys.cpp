@@ -7,7 +7,8 @@ namespace kelto {
 bool TypesNoText(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers();
-    return !key.text().isEmpty() && (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
+    return !key.text().isEmpty() && key.text().front().isPrint() && (modifiers & Qt::AltModifier)
+           && !(modifiers & Qt::ControlModifier);
 }
 
 } // namespace kelto

@@ -80,17 +80,17 @@ LRESULT CALLBACK KeepCaret(HWND edit, UINT message, WPARAM wParam, LPARAM lParam
     return result;
 }
 
-DWORD LabelStyle(layout::Align align)
+UINT TextAlignment(layout::Align align)
 {
     switch (align) {
     case layout::Align::Right:
-        return SS_RIGHT;
+        return DT_RIGHT;
     case layout::Align::Centre:
-        return SS_CENTER;
+        return DT_CENTER;
     case layout::Align::Left:
         break;
     }
-    return SS_LEFT;
+    return DT_LEFT;
 }
 
 } // namespace
@@ -114,10 +114,11 @@ TMain_Form::TMain_Form(Application &application, HWND owner)
                 continue;
             labelMade[i] = true;
             const bool clickable = i == layout_::CancleLabel;
+            // Drawn by the form: the picture behind the text, on one line.
             this->*LabelControls[i].control =
                 AddControl(Handle(), L"Static", Wide(row.name), Wide(row.text),
-                           LabelStyle(row.align) | SS_NOPREFIX | WS_CLIPSIBLINGS | (clickable ? SS_NOTIFY : 0), 0,
-                           row.place, LabelId + static_cast<int>(i), &layout_::FormFont);
+                           SS_OWNERDRAW | WS_CLIPSIBLINGS | (clickable ? SS_NOTIFY : 0), 0, row.place,
+                           LabelId + static_cast<int>(i), &layout_::FormFont);
         }
     };
     struct Field {
@@ -165,17 +166,14 @@ TMain_Form::TMain_Form(Application &application, HWND owner)
 
 TMain_Form::~TMain_Form()
 {
-    DeleteObject(pictureBrush_);
     DeleteObject(picture_);
     DeleteObject(fieldBrush_);
 }
 
 void TMain_Form::ComposePicture()
 {
-    DeleteObject(pictureBrush_);
     DeleteObject(picture_);
     picture_ = ComposeClient(L"BACKGROUND", layout_::ClientSize, layout_::Labels[0].place, Dpi());
-    pictureBrush_ = CreatePatternBrush(picture_);
 }
 
 void TMain_Form::OnDpiChanged()
@@ -256,23 +254,6 @@ bool TMain_Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &
         // default and no cancel button.
         return id == IDOK || id == IDCANCEL;
     }
-    case WM_CTLCOLORSTATIC: {
-        // The labels are transparent: the picture behind them is their
-        // background, their text in the colour of their role.
-        HWND label = reinterpret_cast<HWND>(lParam);
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        const int id = GetDlgCtrlID(label);
-        const auto i = static_cast<std::size_t>(id - LabelId);
-        if (i >= layout_::Labels.size())
-            return false;
-        POINT origin{0, 0};
-        MapWindowPoints(label, Handle(), &origin, 1);
-        SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, Colour(layout_::Labels[i].colour));
-        result = reinterpret_cast<LRESULT>(pictureBrush_);
-        return true;
-    }
     case WM_CTLCOLOREDIT: {
         // Blue fields, white text.
         HDC dc = reinterpret_cast<HDC>(wParam);
@@ -282,16 +263,30 @@ bool TMain_Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &
         return true;
     }
     case WM_DRAWITEM: {
+        // The picture, and the labels transparent over it: the piece of the
+        // picture behind each, and its text on one line in its role's colour.
         const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
-        if (item->hwndItem != Image1)
+        const auto i = static_cast<std::size_t>(static_cast<int>(item->CtlID) - LabelId);
+        if (i >= layout_::Labels.size())
             return false;
+        POINT origin{0, 0};
+        MapWindowPoints(item->hwndItem, Handle(), &origin, 1);
+        const RECT r = item->rcItem;
         HDC from = CreateCompatibleDC(item->hDC);
         HGDIOBJ old = SelectObject(from, picture_);
-        const RECT place = Scaled(layout_::Labels[0].place, Dpi());
-        BitBlt(item->hDC, 0, 0, place.right - place.left, place.bottom - place.top, from, place.left, place.top,
-               SRCCOPY);
+        BitBlt(item->hDC, 0, 0, r.right - r.left, r.bottom - r.top, from, origin.x, origin.y, SRCCOPY);
         SelectObject(from, old);
         DeleteDC(from);
+        if (i > 0) {
+            const std::wstring text = Wide(layout_::Labels[i].text);
+            RECT room = r;
+            HGDIOBJ oldFont = SelectObject(item->hDC, Font(layout_::FormFont));
+            SetBkMode(item->hDC, TRANSPARENT);
+            SetTextColor(item->hDC, Colour(layout_::Labels[i].colour));
+            DrawTextW(item->hDC, text.c_str(), static_cast<int>(text.size()), &room,
+                      TextAlignment(layout_::Labels[i].align) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            SelectObject(item->hDC, oldFont);
+        }
         result = TRUE;
         return true;
     }

@@ -55,7 +55,6 @@ private:
 
     Application &application_;
     HBITMAP picture_ = nullptr;
-    HBRUSH pictureBrush_ = nullptr; // the picture, behind the transparent labels
     HBRUSH fieldBrush_ = nullptr;
 };
 

@@ -214,10 +214,31 @@ HFONT Form::Font(const layout::Font &font)
     return fonts_.back().handle;
 }
 
+POINT Form::OriginOf(HWND parent) const
+{
+    for (const Placed &placed : placed_)
+        if (placed.control == parent) {
+            const POINT above = OriginOf(GetParent(parent));
+            return {above.x + placed.place.left, above.y + placed.place.top};
+        }
+    return {0, 0};
+}
+
+RECT Form::ScaledIn(HWND parent, const layout::Rect &place) const
+{
+    // Scaled where it stands in the window, so that a control inside a
+    // panel is where it would be without the panel, to the pixel.
+    const POINT origin = OriginOf(parent);
+    const RECT outer = Scaled({origin.x, origin.y, 0, 0}, dpi_);
+    RECT r = Scaled({origin.x + place.left, origin.y + place.top, place.width, place.height}, dpi_);
+    OffsetRect(&r, -outer.left, -outer.top);
+    return r;
+}
+
 HWND Form::AddControl(HWND parent, const wchar_t *windowClass, const std::wstring &name, const std::wstring &text,
                       DWORD style, DWORD exStyle, const layout::Rect &place, int id, const layout::Font *font)
 {
-    const RECT r = Scaled(place, dpi_);
+    const RECT r = ScaledIn(parent, place);
     HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
@@ -231,7 +252,7 @@ HWND Form::AddControl(HWND parent, const wchar_t *windowClass, const std::wstrin
 void Form::PlaceAll()
 {
     for (const Placed &placed : placed_) {
-        const RECT r = Scaled(placed.place, dpi_);
+        const RECT r = ScaledIn(GetParent(placed.control), placed.place);
         SetWindowPos(placed.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (placed.font)

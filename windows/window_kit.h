@@ -109,6 +109,10 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceAll();
+    // Where a parent's client area starts in the window's, at 96 dots per inch.
+    POINT OriginOf(HWND parent) const;
+    // A place in the parent, scaled to the current dots per inch.
+    RECT ScaledIn(HWND parent, const layout::Rect &place) const;
     void SizeClient();
 
     struct Placed {

@@ -58,6 +58,8 @@ start()
 "$server" -k 2>/dev/null || true
 "$server" -w 2>/dev/null || true
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+"$server" -w 2>/dev/null || true
 rm -rf "$work" && mkdir -p "$work" && cp "$exe" "$work/kelto.exe"
 
 log "a complete application with options, saved by keyboard"

@@ -55,6 +55,13 @@ RECT PlaceIn(HWND control, HWND window)
     return r;
 }
 
+// The windows are laid out in pixels at 96 dots per inch, and scaled to the
+// screen's (the test runs at 96 and at 144).
+int Scaled(int pixels)
+{
+    return MulDiv(pixels, static_cast<int>(GetDpiForSystem()), 96);
+}
+
 std::string Narrow(const std::wstring &text)
 {
     return std::string(text.begin(), text.end());
@@ -210,8 +217,8 @@ TEST_F(WindowTest, FiveWindowsOfTheirClassesAndSizesAreMadeHidden)
         EXPECT_EQ(win::NameOf(window), win::Wide(row.instance));
         RECT client{};
         GetClientRect(window, &client);
-        EXPECT_EQ(client.right, row.width);
-        EXPECT_EQ(client.bottom, row.height);
+        EXPECT_EQ(client.right, Scaled(row.width));
+        EXPECT_EQ(client.bottom, Scaled(row.height));
         const auto style = GetWindowLongPtrW(window, GWL_STYLE);
         EXPECT_EQ((style & WS_CAPTION) == WS_CAPTION, row.caption);
         EXPECT_EQ((style & WS_SYSMENU) != 0, row.systemMenu);
@@ -314,11 +321,11 @@ TEST_F(WindowTest, EveryControlStandsAtItsPlaceWithItsText)
         if (!control)
             continue;
         const RECT r = PlaceIn(control, Form(row.instance));
-        EXPECT_EQ(r.left, row.left);
-        EXPECT_EQ(r.top, row.top);
+        EXPECT_EQ(r.left, Scaled(row.left));
+        EXPECT_EQ(r.top, Scaled(row.top));
         if (row.width) {
-            EXPECT_EQ(r.right - r.left, row.width);
-            EXPECT_EQ(r.bottom - r.top, row.height);
+            EXPECT_EQ(r.right, Scaled(row.left + row.width));
+            EXPECT_EQ(r.bottom, Scaled(row.top + row.height));
         }
         if (row.text) {
             EXPECT_EQ(Text(control), row.text);
