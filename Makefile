@@ -153,6 +153,7 @@ bench: build
 	echo; bench/startup.sh $(BUILD) $(STARTUP_RUNS) || status=1; \
 	echo; ./$(BUILD)/bench/typing_bench || status=1; \
 	echo; { $(MAKE) windows >/dev/null && bench/windows_size.sh $(WINDOWS_BUILD); } || status=1; \
+	echo; bench/windows_startup.sh $(BUILD) $(WINDOWS_BUILD) || status=1; \
 	exit $$status
 
 # The program alone is built; it needs a graphical session (DISPLAY or

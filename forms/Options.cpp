@@ -92,7 +92,9 @@ constexpr std::array<OptionControl, layout_::Controls.size()> MakeControls()
 }
 constexpr std::array<OptionControl, layout_::Controls.size()> Controls = MakeControls();
 
-// Every control that writes a slot has its handler.
+// Every control that writes a slot has its handler. Checked as the dialog
+// is made: the sanitized build's compiler cannot compare pointers to member
+// functions while compiling.
 constexpr bool EveryHandler()
 {
     for (const OptionControl &control : Controls)
@@ -100,7 +102,6 @@ constexpr bool EveryHandler()
             return false;
     return true;
 }
-static_assert(EveryHandler());
 
 // The dialog's three areas, in its client area.
 constexpr QRect NotebookPlace = Place(layout_::Notebook);
@@ -302,6 +303,7 @@ TOptions_Form::TOptions_Form(Application &application, QWidget *parent)
                           | Qt::WindowCloseButtonHint)
     , application_(application)
 {
+    Q_ASSERT(EveryHandler());
     window::SetUp(this, layout_::Instance, QString::fromLatin1(layout_::Caption),
                   {layout_::ClientSize.width, layout_::ClientSize.height}, window::DialogFont());
     accessible::InstallInterfaces();

@@ -34,12 +34,9 @@ namespace {
 
 Windows *TheWindows = nullptr;
 
-// What a window's first showing would do, done while it is hidden: its
-// window made with the window system and placed, and everything in it drawn
-// once, off the screen, so that the letters of its texts are rendered and
-// kept and the style's pieces loaded. Nothing of it is done for a window up
-// already.
-void PrepareShowing(QWidget *window)
+// A window's own window made with the window system and placed, while it
+// is hidden, as its first showing would otherwise do.
+void MakeWindowAhead(QWidget *window)
 {
     if (window->isVisible())
         return;
@@ -54,6 +51,16 @@ void PrepareShowing(QWidget *window)
     window->winId();
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
     placement::PlaceAhead(window);
+}
+
+// What a window's first showing would do, done while it is hidden: its
+// window made, and everything in it drawn once, off the screen, so that the
+// letters of its texts are rendered and kept and the style's pieces loaded.
+void PrepareShowing(QWidget *window)
+{
+    if (window->isVisible())
+        return;
+    MakeWindowAhead(window);
     window::DrawOffScreen(window);
 }
 
@@ -114,8 +121,10 @@ void Windows::Do(Ahead step)
         placement::PlaceAhead(Main_Form);
         break;
     case Ahead::ReadyForm:
-        // A click on the splash then shows the form in about half the time.
-        PrepareShowing(Main_Form);
+        // A click on the splash is then answered in half the time or less.
+        // Not drawn ahead: that would add the pixels of a window as large as
+        // the form to the most memory the start ever holds, for little.
+        MakeWindowAhead(Main_Form);
         break;
     // The dialogs, which belong to the applicant form so that the window
     // system keeps them above it; making the Options dialog measures the
