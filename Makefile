@@ -34,7 +34,7 @@ TEST_PACKAGES := libgtest-dev \
                  at-spi2-core python3-pyatspi dbus qt6-gtk-platformtheme \
                  desktop-file-utils appstream file
 # What the benchmarks add (their session bus is the tests' dbus).
-BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind
+BENCH_PACKAGES := libbenchmark-dev libxdamage-dev libxtst-dev valgrind
 # What make test-debian13 adds: the tool that makes the Debian 13 root.
 DEBIAN13_PACKAGES := debootstrap
 
@@ -153,6 +153,7 @@ bench: build
 	echo; bench/startup.sh $(BUILD) $(STARTUP_RUNS) || status=1; \
 	echo; ./$(BUILD)/bench/typing_bench || status=1; \
 	echo; { $(MAKE) windows >/dev/null && bench/windows_size.sh $(WINDOWS_BUILD); } || status=1; \
+	echo; bench/windows_startup.sh $(BUILD) $(WINDOWS_BUILD) || status=1; \
 	exit $$status
 
 # The program alone is built; it needs a graphical session (DISPLAY or

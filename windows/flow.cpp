@@ -118,6 +118,8 @@ void ListInTaskList(Form &form)
 
 void Raise(layout::flow::Event event)
 {
+    // An event can come before the splash was painted: the windows are made now.
+    Windows::FinishStartUp();
     // A dialog asked for while one is up (the window system's close of the
     // form cannot, a screen reader pressing a control could) changes nothing.
     if ((event == layout::flow::Event::OptionsRequested || event == layout::flow::Event::CloseRequested)
@@ -127,12 +129,32 @@ void Raise(layout::flow::Event event)
         Take(step);
 }
 
-Windows::Windows(Application &application, Platform &platform)
+static Windows *TheWindows = nullptr;
+
+Windows::Windows(Application &application, Platform &platform, Making making)
+    : application_(application)
+    , platform_(platform)
 {
     ended = false;
+    TheWindows = this;
     programWindow_ = MakeProgramWindow();
     app_ = Form::Make<TApp_Form>(programWindow_);
     App_Form = app_.get();
+    ListInTaskList(*App_Form);
+    if (making == Making::All)
+        MakeOthers();
+}
+
+void Windows::FinishStartUp()
+{
+    if (TheWindows && !Main_Form)
+        TheWindows->MakeOthers();
+}
+
+void Windows::MakeOthers()
+{
+    Application &application = application_;
+    Platform &platform = platform_;
     main_ = Form::Make<TMain_Form>(application, programWindow_);
     Main_Form = main_.get();
     options_ = Form::Make<TOptions_Form>(application, Main_Form->Handle());
@@ -141,7 +163,6 @@ Windows::Windows(Application &application, Platform &platform)
     Save_Form = save_.get();
     info_ = Form::Make<TInfo_Form>(Main_Form->Handle());
     Info_Form = info_.get();
-    ListInTaskList(*App_Form);
     ListInTaskList(*Main_Form);
 }
 
@@ -151,7 +172,8 @@ Windows::~Windows()
     for (Form *form : {static_cast<Form *>(Info_Form), static_cast<Form *>(Save_Form),
                        static_cast<Form *>(Options_Form), static_cast<Form *>(Main_Form),
                        static_cast<Form *>(App_Form)})
-        form->Hide();
+        if (form)
+            form->Hide();
     info_.reset();
     Info_Form = nullptr;
     save_.reset();
@@ -163,6 +185,7 @@ Windows::~Windows()
     app_.reset();
     App_Form = nullptr;
     DestroyWindow(programWindow_);
+    TheWindows = nullptr;
 }
 
 void Windows::ShowSplash()

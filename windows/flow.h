@@ -32,7 +32,11 @@ extern TInfo_Form *Info_Form;
 // newest first. At most one lives at a time.
 class Windows {
 public:
-    Windows(Application &application, Platform &platform);
+    // All five windows at once, or the splash alone, with the four others
+    // made once it has been painted (or at the first event that needs them).
+    enum class Making { All, SplashFirst };
+
+    Windows(Application &application, Platform &platform, Making making = Making::All);
     ~Windows();
     Windows(const Windows &) = delete;
     Windows &operator=(const Windows &) = delete;
@@ -42,7 +46,14 @@ public:
     // Whether the splash has been closed: the program is to end.
     static bool Ended();
 
+    // Makes the four windows after the splash, in their order, unless made.
+    static void FinishStartUp();
+
 private:
+    void MakeOthers();
+
+    Application &application_;
+    Platform &platform_;
     HWND programWindow_ = nullptr;
     std::unique_ptr<TApp_Form> app_;
     std::unique_ptr<TMain_Form> main_;

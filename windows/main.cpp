@@ -14,7 +14,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     int code = 0;
     {
         kelto::Application application;
-        kelto::win::Windows windows(application, kelto::SystemPlatform());
+        // The splash first, the other windows once it is on the screen.
+        kelto::win::Windows windows(application, kelto::SystemPlatform(), kelto::win::Windows::Making::SplashFirst);
         windows.ShowSplash();
         code = kelto::win::RunEventLoop();
     }

@@ -55,9 +55,17 @@ bool TApp_Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &r
                SRCCOPY);
         SelectObject(from, old);
         DeleteDC(from);
+        // Once the picture is on the screen, the other windows are made.
+        if (!painted_) {
+            painted_ = true;
+            PostMessageW(Handle(), WM_APP, 0, 0);
+        }
         result = TRUE;
         return true;
     }
+    case WM_APP:
+        Windows::FinishStartUp();
+        return true;
     case WM_COMMAND:
         if (LOWORD(wParam) == Image1Id && HIWORD(wParam) == STN_CLICKED) {
             Image1Click();

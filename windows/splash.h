@@ -23,6 +23,7 @@ protected:
 private:
     HBITMAP picture_ = nullptr;
     bool spacePressed_ = false;
+    bool painted_ = false; // the picture has been drawn once
 };
 
 } // namespace kelto::win

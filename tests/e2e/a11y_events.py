@@ -14,6 +14,7 @@ window, and whether the cache has it "showing" or "not showing", "visible"
 or "not visible". Ends after SECONDS.
 """
 
+import signal
 import sys
 
 sys.dont_write_bytecode = True
@@ -75,6 +76,7 @@ def main():
 
     GLib.idle_add(listen)
     GLib.timeout_add(int(seconds * 1000), finish)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, finish)
     pyatspi.Registry.start()
     return 0
 

@@ -6,8 +6,8 @@
 # says what became of a character it did not take as typed, and the memo
 # where the text the file leaves out begins.
 
-# The listener, for SECONDS, for the events its arguments name; once it
-# listens, the steps below it run.
+# The listener, for at most SECONDS, for the events its arguments name;
+# once it listens, the steps below it run; SIGUSR1 ends it.
 listen() { # SECONDS EVENT...
   /usr/bin/python3 "$E2E_LIB_DIR/a11y_events.py" "$E2E_KELTO_PID" "$@" >"$E2E_WORK/events" 2>"$E2E_WORK/events.err" &
   listener=$!
@@ -38,7 +38,7 @@ until e2e_a11y_tree >/dev/null 2>&1; do
   sleep 0.2; waited=$((waited + 1))
   [ "$waited" -lt $((E2E_TIMEOUT * 5)) ] || e2e_fail "the program is not on the accessibility bus"
 done
-listen 30 object:state-changed:visible object:state-changed:sensitive object:state-changed:editable \
+listen 60 object:state-changed:visible object:state-changed:sensitive object:state-changed:editable \
   object:property-change:accessible-description object:text-selection-changed
 
 e2e_key Return
@@ -84,6 +84,8 @@ e2e_key Tab
 e2e_settle 1
 e2e_key ctrl+q
 e2e_wait_window Save_Form >/dev/null
+e2e_settle 1
+kill -USR1 "$listener"
 wait "$listener" || e2e_fail "the listener failed: $(cat "$E2E_WORK/events.err")"
 
 # The form and the Save dialog, hidden when the listener met them, are
