@@ -34,7 +34,7 @@ TEST_PACKAGES := libgtest-dev \
                  at-spi2-core python3-pyatspi dbus qt6-gtk-platformtheme \
                  desktop-file-utils appstream file
 # What the benchmarks add (their session bus is the tests' dbus).
-BENCH_PACKAGES := libbenchmark-dev libxdamage-dev valgrind
+BENCH_PACKAGES := libbenchmark-dev libxdamage-dev libxtst-dev valgrind
 # What make test-debian13 adds: the tool that makes the Debian 13 root.
 DEBIAN13_PACKAGES := debootstrap
 

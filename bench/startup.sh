@@ -29,6 +29,15 @@
 # callgrind gives its count of instructions, which stays steady when the
 # machine is busy.
 #
+# First key: BUILD_DIR/bench/first_key starts the program and, at one
+# moment after the splash's first pixels have reached the X server, makes a
+# click on the splash, or presses Return, through the X server's XTEST
+# extension, as a user's mouse or keyboard would; the input is answered once
+# the applicant form's first pixels have reached the X server. The moments
+# (0 to 60 ms after the splash's first paint) cover the work the program
+# queues once the splash is on the screen; KEY_RUNS runs (25 by default) of
+# each input at each moment, interleaved.
+#
 # Prints every run, the medians with their interquartile ranges, the ratios
 # and the budgets; exits 1 when a budget fails.
 set -euo pipefail
@@ -41,6 +50,7 @@ else
   build=$(realpath "$1")
   runs=${2:-25}
   showings=${3:-11}
+  key_runs=${KEY_RUNS:-25}
 fi
 
 # Budgets: painted and mapped each at most 1.05 x the bare window's; peak
@@ -52,11 +62,17 @@ max_extra_kib=$((3 * 1024))
 max_exit_ms=100
 max_form_ms=16
 max_dialog_ms=5
+# The first click or key at any moment: answered within 8 ms (the median of
+# the runs at each moment), the worst run at most 12 ms.
+max_key_median_ms=8
+max_key_worst_ms=12
+key_moments="0 1 2 3 4 6 8 10 13 16 20 25 30 40 60"
+key_inputs="click key"
 
 if [ -z "$inner" ]; then
   kelto=$build/kelto
   for f in "$kelto" "$build/bench/bare_window" "$build/bench/bare_text_window" "$build/bench/map_timer" \
-           "$build/bench/first_show"; do
+           "$build/bench/first_show" "$build/bench/first_key"; do
     [ -x "$f" ] || { echo "startup.sh: $f is missing; build first" >&2; exit 2; }
   done
   command -v dbus-run-session >/dev/null || { echo "startup.sh: dbus-run-session is missing" >&2; exit 2; }
@@ -86,11 +102,13 @@ if [ -z "$inner" ]; then
   cp "$build/bench/bare_text_window" "$work/text/bare_text_window"
   cp "$build/bench/first_show" "$work/show/first_show"
   cp "$build/bench/map_timer" "$work/map_timer"
-  export STARTUP_WORK=$work STARTUP_RUNS=$runs STARTUP_SHOWINGS=$showings
+  cp "$build/bench/first_key" "$work/first_key"
+  export STARTUP_WORK=$work STARTUP_RUNS=$runs STARTUP_SHOWINGS=$showings STARTUP_KEY_RUNS=$key_runs
 else
   work=$STARTUP_WORK
   runs=$STARTUP_RUNS
   showings=$STARTUP_SHOWINGS
+  key_runs=$STARTUP_KEY_RUNS
 fi
 timer=$work/map_timer
 windows="form options save notice error"
@@ -111,9 +129,16 @@ show() { # CONDITION WINDOW: appends the milliseconds to $work/CONDITION.WINDOW.
   echo "$ms" >>"$work/$1.$2.shows"
 }
 
+key() { # CONDITION INPUT MOMENT: appends "answered sent" to $work/CONDITION.key.INPUT.MOMENT
+  local line
+  line=$(cd "$work/kelto" && "$work/first_key" "$2" "$3" ./kelto 2>>"$work/programs.log") ||
+    { echo "startup.sh: first_key $2 $3 failed: $(tail -n 3 "$work/programs.log")" >&2; exit 1; }
+  echo "$line" >>"$work/$1.key.$2.$3"
+}
+
 # Every run of one condition, in the environment it is given.
 run_condition() { # CONDITION
-  local c=$1 i w
+  local c=$1 i w m k
   echo "Start-up ($c): $runs runs of each, interleaved, on X display $DISPLAY ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
   # Two runs of each first, not counted: they fill the system's file caches.
   for _ in 1 2; do
@@ -137,6 +162,18 @@ run_condition() { # CONDITION
     for w in $windows; do show "$c" "$w"; done
   done
   for w in $windows; do printf '  first show %-8s %s\n' "$w" "$(tr '\n' ' ' <"$work/$c.$w.shows")"; done
+  echo "First key ($c): $key_runs runs of each input at each moment, interleaved"
+  for k in $key_inputs; do "$work/first_key" "$k" 0 "$work/kelto/kelto" >/dev/null 2>&1 || true; done
+  for i in $(seq "$key_runs"); do
+    for m in $key_moments; do
+      for k in $key_inputs; do key "$c" "$k" "$m"; done
+    done
+  done
+  for k in $key_inputs; do
+    for m in $key_moments; do
+      printf '  first %-5s at %2d ms %s\n' "$k" "$m" "$(cut -d' ' -f1 "$work/$c.key.$k.$m" | tr '\n' ' ')"
+    done
+  done
   "$timer" --no-launched-bus 2>&1 || { echo "startup.sh: a run started a session bus of its own" >&2; exit 1; }
   echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
@@ -229,5 +266,31 @@ for c in "no bus" "private bus"; do
     }
     exit ok ? 0 : 1
   }' || ok=1
+  for k in $key_inputs; do
+    figures=""
+    for m in $key_moments; do
+      figures="$figures $m,$(stats "$f.key.$k.$m" 1 | tr ' ' ,)"
+    done
+    awk -v cond="$c" -v input="$k" -v figures="$figures" -v mm="$max_key_median_ms" -v mw="$max_key_worst_ms" \
+        -v runs="$key_runs" 'BEGIN {
+      what = input == "click" ? "a click on the splash" : "Return on the splash"
+      printf "\n%s: %s, from the input made through the X server until the form'"'"'s first pixels are with it\n", cond, what
+      n = split(figures, F, " "); median = -1; worst = -1
+      for (i = 1; i <= n; i++) {
+        split(F[i], v, ",")
+        printf "  at %2d ms after the splash'"'"'s first paint: %.2f ms (%.2f to %.2f, at most %.2f)\n", v[1], v[2], v[3], v[4], v[5]
+        if (v[2] > median) { median = v[2]; medianAt = v[1] }
+        if (v[5] > worst) { worst = v[5]; worstAt = v[1] }
+      }
+      printf "\n"
+      p = median >= 0 && median <= mm
+      printf "%s  %s: %s at any moment of start-up, the median of %d runs at each moment: at most %.2f ms (at %d ms), budget <= %d ms\n",
+             p ? "PASS" : "FAIL", cond, what, runs, median, medianAt, mm
+      q = worst >= 0 && worst <= mw
+      printf "%s  %s: %s at any moment of start-up, the worst of %d runs at each moment: at most %.2f ms (at %d ms), budget <= %d ms\n",
+             q ? "PASS" : "FAIL", cond, what, runs, worst, worstAt, mw
+      exit p && q ? 0 : 1
+    }' || ok=1
+  done
 done
 exit $ok

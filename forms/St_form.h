@@ -125,13 +125,19 @@ inline constexpr std::array<QLabel *TMain_Form::*, layout_::Labels.size()> Label
     &TMain_Form::Label3, &TMain_Form::Label4, &TMain_Form::Label5, &TMain_Form::Label9,
     &TMain_Form::Label8, &TMain_Form::Label7, &TMain_Form::Cancle};
 
+// The index in the layout of the label of that name; past the end for none.
+constexpr std::size_t LabelIndex(std::string_view name)
+{
+    std::size_t i = 0;
+    while (i < layout_::Labels.size() && layout_::Labels[i].name != name)
+        ++i;
+    return i;
+}
+
 // The member of the label of that name.
 constexpr QLabel *TMain_Form::*LabelNamed(std::string_view name)
 {
-    for (std::size_t i = 0; i < layout_::Labels.size(); ++i)
-        if (layout_::Labels[i].name == name)
-            return LabelMembers[i];
-    return nullptr;
+    return LabelIndex(name) < LabelMembers.size() ? LabelMembers[LabelIndex(name)] : nullptr;
 }
 
 constexpr std::array<Label, layout_::Labels.size()> MakeLabels()
@@ -199,9 +205,9 @@ constexpr bool MembersInOrder()
     constexpr std::string_view edits[] = {"Edit0", "Edit1", "Edit2", "Edit3", "Edit4",
                                           "Edit5", "Edit6", "Edit7", "Edit8", "Edit9"};
     for (std::size_t i = 0; i < layout_::Edits.size(); ++i)
-        if (layout_::Edits[i].name != edits[i] || !LabelNamed(layout_::Edits[i].label))
+        if (layout_::Edits[i].name != edits[i] || LabelIndex(layout_::Edits[i].label) == layout_::Labels.size())
             return false;
-    return LabelNamed(layout_::Memo1.label) != nullptr;
+    return LabelIndex(layout_::Memo1.label) < layout_::Labels.size();
 }
 static_assert(MembersInOrder());
 

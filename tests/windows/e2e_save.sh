@@ -1,13 +1,14 @@
 #!/bin/bash
 # The whole program under Wine, driven from outside as a user drives it,
 # with the keyboard and the mouse:
-#   e2e_save.sh WINE PREFIX KELTO_EXE WORK_FOLDER
+#   e2e_save.sh WINE PREFIX KELTO_EXE WORK_FOLDER [LINUX_KELTO]
 # run on an X server of its own (xvfb-run, see CMakeLists.txt). Fills the
-# form, ticks options, saves and compares the file byte for byte; then a
-# save refused because a folder has the file's name shows the error box,
-# and the Save dialog stays up until Escape leaves without saving.
+# form, ticks options, saves and compares the file byte for byte, and with
+# the file the Linux program saves for the same keys, when it is given;
+# then a save refused because a folder has the file's name shows the error
+# box, and the Save dialog stays up until Escape leaves without saving.
 set -eu
-wine=$1 prefix=$2 exe=$3 work=$4
+wine=$1 prefix=$2 exe=$3 work=$4 linux=${5:-}
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 [ -x "$server" ] || server=/usr/lib/wine/wineserver64
@@ -44,7 +45,11 @@ type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }
 
 start()
 {
-  "$wine" "$work/kelto.exe" >"$work/kelto.log" 2>&1 &
+  if [ "${1:-}" = linux ]; then
+    (cd "$work/linux" && exec ./kelto >kelto.log 2>&1) &
+  else
+    "$wine" "$work/kelto.exe" >"$work/kelto.log" 2>&1 &
+  fi
   pid=$!
   wait_windows "$TITLE" 1
   sleep 1
@@ -62,8 +67,9 @@ start()
 "$server" -w 2>/dev/null || true
 rm -rf "$work" && mkdir -p "$work" && cp "$exe" "$work/kelto.exe"
 
-log "a complete application with options, saved by keyboard"
-start
+# A complete application with options, typed and saved by keyboard.
+fill_and_save()
+{
 # The keyboard is in the first field; Tab goes through them in order.
 type_text "ab"; keys Tab
 type_text "Zed"; keys Tab
@@ -91,6 +97,11 @@ keys ctrl+q
 sleep 1
 keys Return
 wait_end
+}
+
+log "a complete application with options, saved by keyboard"
+start
+fill_and_save
 expected=$(printf '%s\r\n' "2 letter abv: AB" "Handle: Zed" "Name: Ann Bell" "Address: 1 Main St" \
   "City: Springfield" "State: IL" "Zip: 62701" "Voice Phone: 555-0100" "Data Phone: 555-0199" \
   "Why R U Special: " "Likes art" "and code" "" "I-Net Address: ab@example.org" "ASCII " "MOD " \
@@ -101,6 +112,18 @@ actual=$(od -An -c "$work/AB_KELTO.APP")
 $actual
 instead of
 $expected"
+
+if [ -n "$linux" ] && [ -x "$linux" ]; then
+  log "the same keys in the Linux program ($linux)"
+  mkdir -p "$work/linux"
+  cp "$linux" "$work/linux/kelto"
+  start linux
+  fill_and_save
+  cmp "$work/AB_KELTO.APP" "$work/linux/AB_KELTO.APP" || fail "kelto.exe and the Linux program saved different files"
+  rm -rf "$work/linux"
+else
+  log "no Linux program at \"$linux\": its file is not compared"
+fi
 
 log "a folder of the file's name: the box, then Escape leaves without saving"
 rm "$work/AB_KELTO.APP"
