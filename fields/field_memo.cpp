@@ -36,13 +36,13 @@ QString TextAt(QTextDocument &document, int position, int length)
 }
 
 // The position in the document of the first character after line i of the
-// block: where the next line starts, past the block's end if need be.
-int NextLineStart(const QTextBlock &block, int i)
+// block that starts at `position`: where the next line starts, past the
+// block's end if need be (the block's line separator; none after the last).
+int NextLineStart(const QTextLayout &layout, int position, int blockEnd, int i)
 {
-    const QTextLayout &layout = *block.layout();
     if (i + 1 < layout.lineCount())
-        return block.position() + layout.lineAt(i + 1).textStart();
-    return block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
+        return position + layout.lineAt(i + 1).textStart();
+    return blockEnd;
 }
 
 // The line, as the memo shows it, and the character in that line, both
@@ -66,11 +66,18 @@ std::pair<int, int> LineAndCharacter(const QTextDocument &document, int position
 QString DimmedDescription(const QTextDocument &document, int position)
 {
     const auto [line, character] = LineAndCharacter(document, position);
-    return QStringLiteral("From line %1, character %2 on, the text is dimmed and will not be saved: the"
-                          " application keeps the first 255 characters of this field, each line end counting"
-                          " as two.")
-        .arg(line)
-        .arg(character);
+    // Put together piece by piece: it is worked out at each keystroke that
+    // moves the dimmed text, and a pattern's markers would be looked for in
+    // the whole sentence each time.
+    QString description;
+    description.reserve(200);
+    description += QLatin1String("From line ");
+    description += QString::number(line);
+    description += QLatin1String(", character ");
+    description += QString::number(character);
+    description += QLatin1String(" on, the text is dimmed and will not be saved: the application keeps the first"
+                                 " 255 characters of this field, each line end counting as two.");
+    return description;
 }
 
 } // namespace
@@ -83,27 +90,35 @@ StoredMemo ReadMemo(const QPlainTextEdit &memo, std::size_t maxBytes)
     StoredLines lines(maxBytes);
     // Only the blocks that reach into the first maxBytes bytes are read or
     // laid out; each line adds at least its CR LF, so that is a few at most.
+    // Each block's position once: the document works it out afresh each
+    // time it is asked.
+    int position = 0;
     for (QTextBlock block = document.begin(); block.isValid() && !lines.Full(); block = block.next()) {
         QTextLayout &layout = *block.layout();
         if (layout.lineCount() == 0)
             documentLayout.blockBoundingRect(block); // lays the block out at the memo's width
+        const int length = block.length();
         const bool lastBlock = !block.next().isValid();
+        const int blockEnd = position + length - (lastBlock ? 1 : 0);
         // The block's text that can be kept, read once: all of a short
         // block, of a long one no more than is still wanted.
-        const QString text = block.length() <= ShortBlock
+        const QString text = length <= ShortBlock
                                  ? block.text()
-                                 : TextAt(document, block.position(),
-                                          std::min(block.length() - 1, lines.UnitsWanted()));
-        for (int i = 0; i < layout.lineCount() && !lines.Full(); ++i) {
+                                 : TextAt(document, position, std::min(length - 1, lines.UnitsWanted()));
+        const int lineCount = layout.lineCount();
+        for (int i = 0; i < lineCount && !lines.Full(); ++i) {
             const QTextLine line = layout.lineAt(i);
+            const int lineStart = line.textStart();
+            const int lineLength = line.textLength();
             // The caret's line after a final line break is no line of the text.
-            if (lastBlock && i == layout.lineCount() - 1 && line.textLength() == 0)
+            if (lastBlock && i == lineCount - 1 && lineLength == 0)
                 break;
-            const int start = block.position() + line.textStart();
-            const int read = std::max(0, int(text.size()) - line.textStart());
-            const int length = std::min({line.textLength(), lines.UnitsWanted(), read});
-            lines.Add(QStringView(text).mid(line.textStart(), length), start, NextLineStart(block, i));
+            const int read = std::max(0, int(text.size()) - lineStart);
+            const int taken = std::min({lineLength, lines.UnitsWanted(), read});
+            lines.Add(QStringView(text).mid(lineStart, taken), position + lineStart,
+                      NextLineStart(layout, position, blockEnd, i));
         }
+        position += length;
     }
     return lines.Finish(document.characterCount() - 1);
 }
@@ -218,8 +233,9 @@ void FieldMemo::Relaid()
 // Whether a change of the document from `position` on leaves the
 // paragraph holding the cut as it was: it starts in a later paragraph, so
 // that it neither joins the cut's paragraph to the next nor touches its
-// text. Called once the document has changed, when the cut has been moved
-// along by the change; nothing cut, nothing is known.
+// text. Called once the document has changed, when the cursor at the start
+// of the cut's paragraph has been moved along by the change (a change at
+// or before it cannot be beyond it); nothing cut, nothing is known.
 bool FieldMemo::BeyondCut(int position) const
 {
     if (cut_.isNull())
@@ -342,50 +358,19 @@ QColor FieldMemo::DimmedColour() const
     return QColor(mix(field.red(), text.red()), mix(field.green(), text.green()), mix(field.blue(), text.blue()));
 }
 
-// Where, in the memo's viewport, the text from `position` on begins: the
-// rest of its line from there; an empty rectangle when it lies below what
-// the memo shows, the whole viewport when above it. Worked out from the
-// block's lines, without the caret's font metrics that cursorRect() needs.
-QRect FieldMemo::PlaceFrom(int position) const
-{
-    if (position < 0)
-        return {};
-    const QTextBlock block = document()->findBlock(position);
-    if (block.blockNumber() < firstVisibleBlock().blockNumber())
-        return viewport()->rect();
-    const QRectF place = blockBoundingGeometry(block).translated(contentOffset());
-    if (place.top() >= viewport()->height())
-        return {};
-    const QTextLayout &layout = *block.layout();
-    const int offset = position - block.position();
-    QTextLine line = layout.lineForTextPosition(offset);
-    if (!line.isValid())
-        line = layout.lineAt(layout.lineCount() - 1);
-    if (!line.isValid())
-        return {};
-    const QRectF at(place.left() + line.cursorToX(offset), place.top() + line.y(), 1, line.height());
-    return at.toAlignedRect();
-}
-
 void FieldMemo::ShowCut()
 {
     const int from = DimmedFrom();
-    // The cut's character as it stood before this change; from where it or
-    // the new one stands the dimming changes. Qt repaints what the change
-    // itself moved.
+    // Qt repaints what the change itself moved; where the cut moved, the
+    // paragraphs whose share of the dimmed text changed are given their
+    // format anew (DimShownText), which lays them out and repaints them.
     const bool wasDimmed = !cut_.isNull();
-    if (wasDimmed != (from >= 0)) {
+    if (wasDimmed != (from >= 0))
         viewport()->update();
-    } else if (wasDimmed && cut_.position() != from) {
-        const QRect band = PlaceFrom(cut_.position()) | PlaceFrom(from);
-        viewport()->update(QRect(0, band.top(), viewport()->width(), band.height()));
-    }
-    if (from < 0) {
-        cut_ = QTextCursor();
-    } else if (!wasDimmed || cut_.position() != from) {
-        cut_ = QTextCursor(document());
-        cut_.setPosition(from);
-    }
+    // The cut's paragraph, by a cursor at its start: a cursor set inside a
+    // paragraph works out where it stands on the screen, a cursor made at a
+    // paragraph's start does not.
+    cut_ = from >= 0 ? QTextCursor(document()->findBlock(from)) : QTextCursor();
     // Told anew only when it changes: each new description is spoken.
     const QString description = from >= 0 ? DimmedDescription(*document(), from) : QString();
     if (description != accessibleDescription())

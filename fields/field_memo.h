@@ -77,11 +77,11 @@ private:
     void DimShownText(Settle settle);
     void KeepCaretGlyphs();
     QColor DimmedColour() const;
-    QRect PlaceFrom(int position) const;
 
     StoredMemo stored_;
-    // Where the dimmed text began when it was last shown, moved along by
-    // the edits since; null when nothing was dimmed.
+    // At the start of the paragraph where the dimmed text began when it was
+    // last shown, moved along by the edits since; null when nothing was
+    // dimmed.
     QTextCursor cut_;
     // What the paragraphs shown were last given their dimming for: the cut,
     // the first paragraph shown, the number of paragraphs, the colour and

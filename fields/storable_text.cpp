@@ -144,16 +144,36 @@ void StoredLines::Add(QStringView line, int start, int nextStart)
     if (full_)
         return;
     const std::size_t left = maxBytes_ - text_.size();
-    const QString shown = MemoLine(line.left(UnitsWanted()));
-    const std::string bytes = SheetText(shown, Room());
-    text_ += bytes;
-    const qsizetype kept = UnitsOf(shown, bytes.size());
-    if (kept < shown.size() && firstLeftOut_ < 0)
+    const QStringView wanted = line.left(UnitsWanted());
+    // A line of printable ASCII, nearly every line typed or pasted, is kept
+    // as it stands, a byte for each character, without a copy to mend.
+    const bool plain = std::all_of(wanted.begin(), wanted.end(),
+                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    qsizetype shownSize = 0;
+    qsizetype kept = 0;
+    std::size_t added = 0;
+    if (plain) {
+        shownSize = wanted.size();
+        added = std::min(static_cast<std::size_t>(shownSize), Room());
+        kept = static_cast<qsizetype>(added);
+        const std::size_t at = text_.size();
+        text_.resize(at + added);
+        std::transform(wanted.begin(), wanted.begin() + kept, text_.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+    } else {
+        const QString shown = MemoLine(wanted);
+        const std::string bytes = SheetText(shown, Room());
+        text_ += bytes;
+        shownSize = shown.size();
+        added = bytes.size();
+        kept = UnitsOf(shown, bytes.size());
+    }
+    if (kept < shownSize && firstLeftOut_ < 0)
         firstLeftOut_ = start + static_cast<int>(kept);
-    if (bytes.size() == left) {
+    if (added == left) {
         // Not even the CR of the line's end fits.
         if (firstLeftOut_ < 0)
-            firstLeftOut_ = start + static_cast<int>(shown.size());
+            firstLeftOut_ = start + static_cast<int>(shownSize);
         full_ = true;
         return;
     }

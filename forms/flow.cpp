@@ -36,8 +36,8 @@ namespace {
 
 Windows *TheWindows = nullptr;
 
-// A window's own window made with the window system and placed, while it
-// is hidden, as its first showing would otherwise do.
+// A window's own window made with the window system, while it is hidden, as
+// its first showing would otherwise do.
 void MakeWindowAhead(QWidget *window)
 {
     if (window->isVisible())
@@ -52,7 +52,6 @@ void MakeWindowAhead(QWidget *window)
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     window->winId();
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
-    placement::PlaceAhead(window);
 }
 
 // What a window's first showing would do, done while it is hidden: its

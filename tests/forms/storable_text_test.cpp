@@ -77,6 +77,12 @@ TEST(StoredLinesTest, BuildsTheMemosTextAndWhereItEnds)
         {"two lines", {{"abc", 0, 4}, {"de", 4, 6}}, 6, 255, "abc\r\nde\r\n", 6},
         {"a line separator ends a wrapped line", {{U(u"ab\u2028"), 0, 3}, {"c", 3, 4}}, 4, 255, "ab\r\nc\r\n", 4},
         {"a tab stays, a control character is a space", {{U(u"a\tb\u0001"), 0, 4}}, 4, 255, "a\tb \r\n", 4},
+        // U+0085 is a control character and "é" byte 0xE9 of the file's
+        // set; the euro sign is its byte 0x80, and "Ā" is not in it.
+        {"a control past ASCII is a space, a letter its byte", {{U(u"a\u0085\u00e9"), 0, 4}}, 4, 255,
+         "a \xe9\r\n", 4},
+        {"letters past Latin-1 in the file's bytes", {{U(u"\u20ac\u0100"), 0, 3}}, 3, 255, "\x80?\r\n", 3},
+        {"a line break past ASCII within a line is a space", {{U(u"x\u2029y"), 0, 4}}, 4, 255, "x y\r\n", 4},
         {"one line cut at 255", {{long300, 0, 300}}, 300, 255, std::string(255, 'a'), 255},
         {"the CR LF fills the last two bytes", {{QString(253, u'x'), 0, 254}, {"y", 254, 255}}, 255, 255,
          std::string(253, 'x') + "\r\n", 254},
