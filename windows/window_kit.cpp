@@ -262,16 +262,20 @@ void Form::PlaceAll()
 
 void Form::Show()
 {
+    // Placed (the first time), shown, activated and put on top in one step:
+    // under Wine each placing of a top-level window is a trip to the X server.
+    UINT flags = SWP_NOSIZE | SWP_SHOWWINDOW;
+    int left = 0, top = 0;
     if (!shownOnce_) {
         shownOnce_ = true;
         RECT outer{};
         GetWindowRect(hwnd_, &outer);
-        const int left = layout::flow::CentredEdge(GetSystemMetrics(SM_CXSCREEN), outer.right - outer.left);
-        const int top = layout::flow::CentredEdge(GetSystemMetrics(SM_CYSCREEN), outer.bottom - outer.top);
-        SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        left = layout::flow::CentredEdge(GetSystemMetrics(SM_CXSCREEN), outer.right - outer.left);
+        top = layout::flow::CentredEdge(GetSystemMetrics(SM_CYSCREEN), outer.bottom - outer.top);
+    } else {
+        flags |= SWP_NOMOVE;
     }
-    ShowWindow(hwnd_, SW_SHOW);
-    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(hwnd_, HWND_TOP, left, top, 0, 0, flags);
     SetForegroundWindow(hwnd_);
 }
 
