@@ -1,5 +1,7 @@
 #include "flow.h"
 
+#include "layouts/flow.h"
+
 #include "Info_for.h"
 #include "embedded_picture.h"
 #include "Options.h"
@@ -238,15 +240,67 @@ void Windows::ShowForm()
     window::Show(Main_Form);
 }
 
-void SplashClicked()
+namespace {
+
+QWidget *WindowOf(layout::flow::Window window)
 {
-    // A click can come before the splash was painted: the form is made now,
-    // and the dialogs once it is up.
-    TheWindows->ShowForm();
-    App_Form->hide();
+    switch (window) {
+    case layout::flow::Window::App_Form:
+        return App_Form;
+    case layout::flow::Window::Main_Form:
+        return Main_Form;
+    case layout::flow::Window::Options_Form:
+        return Options_Form;
+    case layout::flow::Window::Save_Form:
+        return Save_Form;
+    case layout::flow::Window::Info_Form:
+        break;
+    }
+    return Info_Form;
 }
 
-namespace {
+// One step of the window flow (layouts/flow.h) on the Qt windows.
+void Take(const layout::flow::Step &step)
+{
+    using layout::flow::Action;
+    QWidget *window = WindowOf(step.window);
+    switch (step.action) {
+    case Action::Show:
+        // A click can come before the splash was painted: the form is made
+        // then, and the dialogs once it is up.
+        if (step.window == layout::flow::Window::Main_Form)
+            TheWindows->ShowForm();
+        else
+            window::Show(window);
+        return;
+    case Action::Hide:
+        window->hide();
+        return;
+    case Action::Close:
+        window::Close(window);
+        return;
+    case Action::Disable:
+        window::BlockBehindDialogs(window);
+        return;
+    case Action::Enable:
+        window::UnblockBehindDialogs(window);
+        return;
+    case Action::Focus:
+        window::GiveFocus(window);
+        return;
+    case Action::Activate:
+        // Active again as the program's only usable window.
+        window::GiveKeyboardBack(window);
+        return;
+    }
+}
+
+// The steps of the event, in order.
+void TakeSteps(layout::flow::Event event)
+{
+    for (const layout::flow::Step &step : layout::flow::Steps(event))
+        Take(step);
+}
 
 // The form asks for a dialog while one is up only when a screen reader
 // presses its controls or the window system closes it, past the dialog's
@@ -262,72 +316,62 @@ bool DialogAlreadyUp()
     return true;
 }
 
-// Shows a dialog over the form, which takes no input while it is up. The
-// dialog is named by its program-wide pointer, read once the dialogs are
-// made: asked for before the form was first painted, they are made now.
-template <class Dialog>
-void ShowOverForm(Dialog *const &dialog)
+// A dialog over the form: asked for before the form was first painted, the
+// dialogs are made now.
+void ShowOverForm(layout::flow::Event event)
 {
     TheWindows->MakeDialogs();
     if (DialogAlreadyUp())
         return;
-    window::BlockBehindDialogs(Main_Form);
-    window::Show(dialog);
-}
-
-// Closes a dialog over the form, which is active again as the program's
-// only usable window.
-void BackToForm(QWidget *dialog)
-{
-    window::Close(dialog);
-    window::UnblockBehindDialogs(Main_Form);
-    window::GiveKeyboardBack(Main_Form);
+    TakeSteps(event);
 }
 
 } // namespace
 
+void SplashClicked()
+{
+    TakeSteps(layout::flow::Event::SplashClicked);
+}
+
 void OptionsRequested()
 {
-    ShowOverForm(Options_Form);
+    ShowOverForm(layout::flow::Event::OptionsRequested);
 }
 
 void OptionsConfirmed()
 {
-    window::Close(Options_Form);
-    window::UnblockBehindDialogs(Main_Form);
-    window::GiveFocus(Main_Form);
+    TakeSteps(layout::flow::Event::OptionsConfirmed);
 }
 
 void CloseRequested()
 {
-    ShowOverForm(Save_Form);
+    ShowOverForm(layout::flow::Event::CloseRequested);
 }
 
 void ApplicationSaved()
 {
-    window::Close(App_Form);
+    TakeSteps(layout::flow::Event::ApplicationSaved);
 }
 
 void ApplicationIncomplete()
 {
     Info_Form->NameEmptyField(Main_Form->FirstEmptyField());
-    window::Close(Save_Form);
-    window::Show(Info_Form);
+    TakeSteps(layout::flow::Event::ApplicationIncomplete);
 }
 
 void LeaveWithoutSaving()
 {
-    window::Close(App_Form);
+    TakeSteps(layout::flow::Event::LeaveWithoutSaving);
 }
 
 void ReturnToForm()
 {
-    BackToForm(Save_Form);
+    TakeSteps(layout::flow::Event::ReturnToForm);
 }
 
 void NoticeAcknowledged()
 {
-    BackToForm(Info_Form);
+    TakeSteps(layout::flow::Event::NoticeAcknowledged);
 }
 
 } // namespace kelto
