@@ -297,12 +297,15 @@ void FieldMemo::KeepCaretGlyphs()
 void FieldMemo::DimShownText(Settle settle)
 {
     const int from = DimmedFrom();
-    // Typing that leaves the cut, the first paragraph shown and the number
-    // of paragraphs as they were changes no paragraph's share: each shown
-    // one still carries its format.
+    // Typing that leaves the cut, its place in its paragraph, the first
+    // paragraph shown and the number of paragraphs as they were changes no
+    // paragraph's share: each shown one still carries its format.
     const QColor colour = DimmedColour();
-    const DimmedView view{from, firstVisibleBlock().blockNumber(), document()->blockCount(), colour.rgb(),
-                          viewport()->height()};
+    // Where the cut's paragraph starts: an edit before it moves it, and the
+    // cut within it, while the cut may stay where it was in the document.
+    const int cutParagraph = from >= 0 ? document()->findBlock(from).position() : -1;
+    const DimmedView view{from, cutParagraph, firstVisibleBlock().blockNumber(), document()->blockCount(),
+                          colour.rgb(), viewport()->height()};
     if (view == dimmedView_)
         return;
     dimmedView_ = view;

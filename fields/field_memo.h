@@ -83,11 +83,12 @@ private:
     // last shown, moved along by the edits since; null when nothing was
     // dimmed.
     QTextCursor cut_;
-    // What the paragraphs shown were last given their dimming for: the cut,
-    // the first paragraph shown, the number of paragraphs, the colour and
-    // the height of the text area.
+    // What the paragraphs shown were last given their dimming for: the cut
+    // and where its paragraph starts, the first paragraph shown, the number
+    // of paragraphs, the colour and the height of the text area.
     struct DimmedView {
         int from = -2;
+        int cutParagraph = -2;
         int firstShown = -1;
         int paragraphs = -1;
         QRgb colour = 0;

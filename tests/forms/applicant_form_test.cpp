@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -668,6 +669,63 @@ private slots:
         for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
             keeping += block.layout()->cacheEnabled() ? 1 : 0;
         QVERIFY2(keeping <= 1, qPrintable(QString::number(keeping)));
+    }
+
+    // Typing at the start of a memo longer than the file keeps moves the
+    // dimmed text's start with each key, in a paragraph below the one typed
+    // in. What reaches the screen, where Qt repaints after each key and
+    // nowhere else, is what the memo shows when it is drawn afresh.
+    void memoOnTheScreenFollowsTheCut()
+    {
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0); // the caret stays drawn
+        const auto blinking = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+        kelto::FieldMemo *memo = form_->Memo1;
+        Click(memo);
+        // Paragraphs of 50 narrow letters, a line each: the 255 bytes end
+        // in the fifth, which the memo shows.
+        Paste(memo, QString(50, u'i').append(u'\n').repeated(8));
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+        // The viewport less a band at its top and bottom, where the mark of
+        // the keyboard's focus is drawn over it.
+        const QRect inner = memo->viewport()->rect().adjusted(0, 3, 0, -3);
+        const auto onTheScreen = [&] {
+            QApplication::processEvents();
+            const QPoint at = memo->viewport()->mapTo(form_.get(), inner.topLeft());
+            return form_->screen()
+                ->grabWindow(form_->winId(), at.x(), at.y(), inner.width(), inner.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto drawnAfresh = [&] {
+            return memo->viewport()->grab(inner).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage before = onTheScreen();
+        QCOMPARE(before, drawnAfresh());
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_Y, Qt::Key_Z, Qt::Key_Backspace}) {
+            const qsizetype dimmedBefore = memo->toPlainText().size() - memo->DimmedFrom();
+            QTest::keyClick(memo, key);
+            const QImage shown = onTheScreen();
+            // One letter more or fewer in the first paragraph, one fewer or
+            // more of the fifth is kept.
+            QCOMPARE(memo->toPlainText().size() - memo->DimmedFrom(), dimmedBefore + (key == Qt::Key_Backspace ? -1 : 1));
+            QTextCursor cut(memo->document());
+            cut.setPosition(memo->DimmedFrom());
+            QCOMPARE(cut.blockNumber(), 4);
+            QVERIFY(memo->viewport()->rect().contains(memo->cursorRect(cut)));
+            QCOMPARE(shown, drawnAfresh());
+            // And as the same text shows, laid out anew.
+            const QString text = memo->toPlainText();
+            const int caret = memo->textCursor().position();
+            memo->setPlainText(text);
+            QTextCursor at(memo->document());
+            at.setPosition(caret);
+            memo->setTextCursor(at);
+            QCOMPARE(onTheScreen(), shown);
+        }
+        QVERIFY(before != onTheScreen());
     }
 
 private:
