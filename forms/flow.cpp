@@ -45,9 +45,10 @@ void MakeWindowAhead(QWidget *window)
     // A widget asked for a window of its own makes, by default, windows of
     // every control beside it as well: asked for a dialog's, it would make
     // every control of the form a window of its own, each then made with
-    // the X server as the form is first shown. Not for this window alone;
-    // everywhere else Qt goes on as it does by default (on Wayland, a
-    // window drawn once descriptors are to be had again needs it).
+    // the X server as the form is first shown. The program as a whole runs
+    // without that (RunProgram); it is asked for here too, so that windows
+    // made without the program around them, as the tests make them, are
+    // made alike.
     const bool siblings = !QApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     window->winId();
