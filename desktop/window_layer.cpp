@@ -113,6 +113,55 @@ private:
     std::function<void()> show_;
 };
 
+// The window that the keyboard went to last: the one shown last, or the one
+// a closed window gave it back to.
+QPointer<QWidget> &KeyboardWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// The window closed last, until it is shown again.
+QPointer<QWidget> &ClosedWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Keys typed just after a window closes can still reach it when the machine
+// is slow: the X server sent them to it before it heard of the closing, and
+// Qt hands them to the window the server named. They are the user's next
+// keys for the window that has the keyboard now, and go there, never to a
+// control of the closed window (a space there would press its button once
+// more). A held key's repeats are not passed on: they belong to the window
+// the key went down in (RepeatsStayInTheirWindow).
+class KeysOfClosedWindows : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        QWidget *closed = static_cast<QWidget *>(watched)->window();
+        QWidget *now = KeyboardWindow();
+        if (closed != ClosedWindow() || closed->isVisible() || !now || now == closed || !now->isVisible()
+            || BlockedBehindDialogs(now))
+            return false;
+        // Swallowed, never given to the closed window.
+        if (key->isAutoRepeat())
+            return true;
+        QWidget *receiver = now->focusWidget() ? now->focusWidget() : now;
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), key->text(), false, static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(receiver, &copy);
+        return true;
+    }
+};
+
 // A button's shortcut (its underlined letter with Alt) clicks it at once.
 // Qt would show it pressed and click it a tenth of a second later, and the
 // keys typed in between would go to the window it closes: a space there
@@ -237,16 +286,20 @@ private:
     }
 };
 
-// Puts the filters of the keys in place, once, before the first window that
-// takes keys is shown.
-void FilterKeys()
+// Where the keyboard goes now; the first call puts the filters of the keys
+// in place.
+void KeyboardGoesTo(QWidget *window)
 {
     static bool filtering = [] {
+        qApp->installEventFilter(new KeysOfClosedWindows(qApp));
         qApp->installEventFilter(new ShortcutsClickAtOnce(qApp));
         qApp->installEventFilter(new RepeatsStayInTheirWindow(qApp));
         return true;
     }();
     (void)filtering;
+    KeyboardWindow() = window;
+    if (window == ClosedWindow())
+        ClosedWindow() = nullptr;
 }
 
 } // namespace
@@ -371,7 +424,7 @@ void Show(QWidget *window)
 {
     ShowOnceDrawable(window, QStringLiteral("the window %1 cannot be shown yet").arg(window->objectName()), [window] {
         SetModalityBeforeShowing(window);
-        FilterKeys();
+        KeyboardGoesTo(window);
         placement::ShowInPlace(window);
         // Raised above the program's other windows; with none of them up
         // (the splash, as the program starts) there is nothing to be
@@ -390,6 +443,7 @@ void Close(QWidget *window)
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         return;
     }
+    ClosedWindow() = window;
     window->hide();
 }
 
@@ -466,7 +520,7 @@ void DrawOffScreen(QWidget *window)
 
 void GiveKeyboardBack(QWidget *window)
 {
-    FilterKeys();
+    KeyboardGoesTo(window);
     window_manager::HoldKeysFor(window);
     window->raise();
     window->activateWindow();

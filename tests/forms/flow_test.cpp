@@ -278,12 +278,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Main_Form->Edit3);
     }
 
-    // Keys typed straight after a dialog closes go to the window that has
-    // the keyboard then, as the window system reports them: the form, once
-    // it has been handed the keyboard (on a real X server at once: the
-    // end-to-end keys_after_dialog), where they go on into its field and
-    // press nothing in the closed dialog (a space there would press its
-    // focused button: OK again, or "&Save").
+    // Keys the window system sent to a dialog just before it closed (as an
+    // X server does on a slow machine) reach it after it has gone: they go
+    // on into the form's field, and press nothing in the closed dialog (a
+    // space there would press its focused button: OK again, or "&Save").
     void keysSentToAClosedDialogGoToTheForm_data()
     {
         QTest::addColumn<bool>("save");
@@ -316,8 +314,7 @@ private slots:
             Do(ClickOK);
         }
         QVERIFY(!dialog->isVisible());
-        QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == Main_Form; }));
-        TypeInWindow(QApplication::activeWindow(), QStringLiteral(" St"));
+        TypeInWindow(dialog, QStringLiteral(" St"));
         QCOMPARE(Main_Form->Edit3->text(), QStringLiteral("1 Main St"));
         QCOMPARE(VisibleWindows(), QStringList{"Main_Form"});
         QCOMPARE(RunEventLoopAWhile(), 99);
