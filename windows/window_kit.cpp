@@ -175,15 +175,21 @@ Form::Form(const char *className, const std::wstring &title, const char *name, l
     const Style style = StyleOf(border);
     style_ = style.style;
     exStyle_ = style.exStyle;
+    // Made at its size for the system's dots per inch, and sized again only
+    // where the window came out at others: each placing of a top-level
+    // window costs a trip to the window system.
     dpi_ = GetDpiForSystem();
-    hwnd_ = CreateWindowExW(exStyle_, windowClass.c_str(), title.c_str(), style_, 0, 0, 0, 0, owner, nullptr,
-                            Instance(), nullptr);
+    const SIZE outer = OuterSize();
+    hwnd_ = CreateWindowExW(exStyle_, windowClass.c_str(), title.c_str(), style_, 0, 0, outer.cx, outer.cy, owner,
+                            nullptr, Instance(), nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetName(hwnd_, Wide(name).c_str());
+    const UINT made = dpi_;
     dpi_ = GetDpiForWindow(hwnd_);
     if (dpi_ == 0)
         dpi_ = 96;
-    SizeClient();
+    if (dpi_ != made)
+        SizeClient();
 }
 
 Form::~Form()
@@ -197,12 +203,17 @@ Form::~Form()
         DeleteObject(font.handle);
 }
 
-void Form::SizeClient()
+SIZE Form::OuterSize() const
 {
     RECT outer{0, 0, Scale(client_.width, dpi_), Scale(client_.height, dpi_)};
     AdjustWindowRectExForDpi(&outer, style_, FALSE, exStyle_, dpi_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Form::SizeClient()
+{
+    const SIZE outer = OuterSize();
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HFONT Form::Font(const layout::Font &font)

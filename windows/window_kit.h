@@ -113,6 +113,8 @@ private:
     POINT OriginOf(HWND parent) const;
     // A place in the parent, scaled to the current dots per inch.
     RECT ScaledIn(HWND parent, const layout::Rect &place) const;
+    // The window's outer size for its client area at the current dots per inch.
+    SIZE OuterSize() const;
     void SizeClient();
 
     struct Placed {
