@@ -61,7 +61,7 @@ std::string Configuration()
     xml += "  <cachedir>" + Escaped(KELTO_FONTCONFIG_CACHEDIR) + "</cachedir>\n"
            "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
     // Listed with the C library, which the program has in memory already
-    // (std::filesystem's code alone would add a fifth of a MiB).
+    // (std::filesystem would add its own code to the program's memory).
     std::vector<std::string> rules;
     if (DIR *folder = opendir(RulesFolder)) {
         while (const dirent *entry = readdir(folder)) {

@@ -55,7 +55,7 @@ QString CacheKeyDigits(Number number)
 // Fusion draws a group box's frame from a picture of Qt's, which it loads
 // with QPixmap::load. Left to find out the picture's format, Qt would first
 // load every image-format plugin installed and ask each of them whether it
-// reads it (0.2 MiB of code kept for pictures the program never shows),
+// reads it (code kept in memory for pictures the program never shows),
 // and the picture would be decoded at start-up. Its pixels, built into the
 // program, are left in Qt's pixmap cache under the key QPixmap::load looks
 // for (the file's path, time of change, size and the kind of pixmap, a

@@ -105,7 +105,7 @@ bool TApp_Form::eventFilter(QObject *watched, QEvent *event)
     // The picture draws nothing for the keyboard's focus, so it is not drawn
     // again when it takes or loses it: that second drawing of a part of the
     // window made Qt keep a second copy of the picture's pixels to send them
-    // to the X server (a MiB for as long as the program runs).
+    // to the X server, kept for as long as the program runs.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         return true;
     return QWidget::eventFilter(watched, event);
