@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -138,12 +139,8 @@ FieldMemo::FieldMemo(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The document tells where it changed before the memo says that its
     // text did, and lays the change out in between.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
         beyondCut_ = BeyondCut(position);
-        // A change across paragraphs may have made paragraphs that carry no
-        // dimming yet.
-        if ((removed > 0 || added > 0) && !document()->findBlock(position).contains(position + added))
-            dimmedView_ = {};
     });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         // A change past the cut's paragraph, such as typing at the end of a
@@ -212,12 +209,10 @@ void FieldMemo::changeEvent(QEvent *event)
 void FieldMemo::Reread()
 {
     stored_ = ReadMemo(*this);
+    // A change past the cut's paragraph leaves it where it was, and text
+    // after it: the paragraph's line end at least.
+    dimmedFrom_ = stored_.end < document()->characterCount() - 1 ? stored_.end : -1;
     ShowCut();
-    // The cut's new place is dimmed with the change that moved it, not at
-    // the next painting (see DimShownText); a memo not shown is dimmed when
-    // it is painted.
-    if (isVisible())
-        DimShownText(Settle::Now);
 }
 
 // The memo's lines may have been laid out anew; so may what the sheet
@@ -246,32 +241,61 @@ bool FieldMemo::BeyondCut(int position) const
 
 int FieldMemo::DimmedFrom() const
 {
-    return stored_.end < document()->characterCount() - 1 ? stored_.end : -1;
+    return dimmedFrom_;
 }
 
-// The dimmed text is drawn by Qt's own text pass, in a colour halfway
-// between the text's and the field's: each paragraph that is about to be
-// painted carries that colour as a format from the cut on. A paragraph keeps
-// its format through edits and new layouts until it is set anew, so typing
-// changes nothing of it; only a paragraph whose share of the dimmed text has
-// changed since it was last painted is given its format again.
+// Qt draws the text; the dimmed part of what it drew is then covered with
+// the field's colour at half strength. Nothing of the text's layout depends
+// on the dimming, so that a move of the cut relays out nothing and repaints
+// only the stretch of the screen between its old and its new place.
 void FieldMemo::paintEvent(QPaintEvent *event)
 {
-    DimShownText(Settle::WithNextChange);
+    // Qt draws every paragraph that meets the bounds of what is to be
+    // painted: the line typed in and the cut's line some lines below are
+    // drawn one by one, not with all those between.
     KeepCaretGlyphs();
-    QPlainTextEdit::paintEvent(event);
+    const QRegion region = event->region();
+    const QRect bounds = region.boundingRect();
+    qint64 area = 0;
+    for (const QRect &rect : region)
+        area += qint64(rect.width()) * rect.height();
+    if (region.rectCount() > 1 && region.rectCount() <= 8 && 2 * area < qint64(bounds.width()) * bounds.height()) {
+        for (const QRect &rect : region) {
+            QPaintEvent part(rect);
+            QPlainTextEdit::paintEvent(&part);
+        }
+    } else {
+        QPlainTextEdit::paintEvent(event);
+    }
+    // Nothing to dim above the cut, while the memo has not been scrolled
+    // since the cut was last placed.
+    if (verticalScrollBar()->value() == cutScroll_
+        && (cutBelow_ || (!cutShown_.isEmpty() && bounds.bottom() < cutShown_.top())))
+        return;
+    // Painted within what is to be painted, and no further.
+    const DimmedRects dimmed = DimmedArea(bounds);
+    if (dimmed.isEmpty())
+        return;
+    QPainter painter(viewport());
+    QColor veil = palette().color(QPalette::Base);
+    veil.setAlpha(128);
+    for (const QRect &rect : dimmed)
+        if (!rect.isEmpty())
+            painter.fillRect(rect, veil);
 }
 
 // Qt itemizes and shapes a paragraph's text anew for its layout, for its
-// drawing and for the caret, unless the paragraph keeps its glyphs; each
-// itemizing of a dimmed paragraph resolves its format again. The paragraph
-// that holds the caret, the one typed in, keeps its glyphs while it is
-// dimmed, so that a keystroke there shapes it and resolves its format once.
-// Only that paragraph: a paragraph the caret has left lets its glyphs go.
+// drawing and for the caret, unless the paragraph keeps its glyphs; where
+// the caret stands in dimmed text, the caret's place is also looked for to
+// leave it out of the dimming (DimmedArea). The paragraph that holds the
+// caret, the one typed in, keeps its glyphs while any of it is dimmed, so
+// that a keystroke there shapes it once. Only that paragraph: a paragraph
+// the caret has left lets its glyphs go.
 void FieldMemo::KeepCaretGlyphs()
 {
     const QTextBlock caret = textCursor().block();
-    const QTextBlock wanted = caret.isValid() && !caret.layout()->formats().isEmpty() ? caret : QTextBlock();
+    const int from = DimmedFrom();
+    const QTextBlock wanted = caret.isValid() && from >= 0 && caret.position() + caret.length() > from ? caret : QTextBlock();
     const QTextBlock kept = keptGlyphs_.isNull() ? QTextBlock() : keptGlyphs_.block();
     if (kept == wanted && (!wanted.isValid() || wanted.layout()->cacheEnabled()))
         return;
@@ -294,61 +318,71 @@ void FieldMemo::KeepCaretGlyphs()
     }
 }
 
-void FieldMemo::DimShownText(Settle settle)
+// The text shown from the cut on, less what is selected (drawn in the
+// selection's own colours) and the caret while it is drawn, each line from
+// the first of its characters that is dimmed to the end of its last.
+FieldMemo::DimmedRects FieldMemo::DimmedArea(const QRect &within) const
 {
     const int from = DimmedFrom();
-    // Typing that leaves the cut, its place in its paragraph, the first
-    // paragraph shown and the number of paragraphs as they were changes no
-    // paragraph's share: each shown one still carries its format.
-    const QColor colour = DimmedColour();
-    // Where the cut's paragraph starts: an edit before it moves it, and the
-    // cut within it, while the cut may stay where it was in the document.
-    const int cutParagraph = from >= 0 ? document()->findBlock(from).position() : -1;
-    const DimmedView view{from, cutParagraph, firstVisibleBlock().blockNumber(), document()->blockCount(),
-                          colour.rgb(), viewport()->height()};
-    if (view == dimmedView_)
-        return;
-    dimmedView_ = view;
-    // The paragraphs shown, found as Qt's own painting finds them.
+    if (from < 0)
+        return {};
+    const QTextCursor caret = textCursor();
+    // Nothing selected: nothing is taken out.
+    const int selectedFrom = caret.hasSelection() ? caret.selectionStart() : std::numeric_limits<int>::max() / 2;
+    const int selectedTo = caret.hasSelection() ? caret.selectionEnd() : std::numeric_limits<int>::max() / 2;
+    DimmedRects area;
+    const auto add = [&](const QTextLine &line, QPointF at, int start, int end) {
+        if (start >= end)
+            return;
+        // Where a whole line is dimmed, its ends are known without placing
+        // its glyphs.
+        const qreal left = start == line.textStart() ? line.x() : line.cursorToX(start);
+        const qreal right = end == line.textStart() + line.textLength() ? line.x() + line.naturalTextWidth()
+                                                                         : line.cursorToX(end);
+        const int top = qRound(at.y() + line.y());
+        area.append(QRect(QPoint(qRound(at.x() + std::min(left, right)), top),
+                      QPoint(qRound(at.x() + std::max(left, right)) - 1, top + qRound(line.height()) - 1)));
+    };
+    // The caret, while it is drawn, in the text's colour.
+    const int caretAt = getPaintContext().cursorPosition;
     QPointF offset = contentOffset();
-    const qreal bottom = viewport()->height();
-    // The paragraphs given a format here, from the start of the first to
-    // the end of the last.
-    int changedFrom = -1;
-    int changedTo = -1;
-    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= bottom; block = block.next()) {
-        offset.ry() += blockBoundingRect(block).height();
-        // Where in the paragraph the dimmed text begins; -1 for nowhere.
-        const int position = block.position();
-        const int start = from >= 0 && position + block.length() > from ? std::max(0, from - position) : -1;
-        QTextLayout &layout = *block.layout();
-        const QList<QTextLayout::FormatRange> formats = layout.formats();
-        if (start < 0 ? formats.isEmpty()
-                      : formats.size() == 1 && formats.front().start == start
-                            && formats.front().format.foreground().color() == colour)
-            continue;
-        QList<QTextLayout::FormatRange> wanted;
-        if (start >= 0) {
-            QTextCharFormat dimmed;
-            dimmed.setForeground(colour);
-            // To the end of the paragraph, however long it grows.
-            wanted.append({start, std::numeric_limits<int>::max() / 2, dimmed});
+    const qreal bottom = std::min<qreal>(viewport()->height(), within.bottom());
+    QTextBlock block = firstVisibleBlock();
+    for (int position = block.position(); block.isValid() && offset.y() <= bottom; block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        const int length = block.length();
+        if (block.isVisible() && position + length > from && offset.y() + height >= within.top()) {
+            const QTextLayout &layout = *block.layout();
+            const QPointF at = offset + layout.position();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                const qreal top = at.y() + line.y();
+                if (top > within.bottom() || top + line.height() < within.top())
+                    continue;
+                const int start = std::max(from - position, line.textStart());
+                const int end = line.textStart() + line.textLength();
+                const qsizetype lineFrom = area.size();
+                // Up to the selection and on from it.
+                add(line, at, start, std::min(end, selectedFrom - position));
+                add(line, at, std::max(start, selectedTo - position), end);
+                const int caret = caretAt - position;
+                if (area.size() == lineFrom || caret < start || caret < line.textStart() || caret > end || caret >= length)
+                    continue;
+                // The line's dimmed stretches less the caret.
+                const QRect drawn = QRectF(at.x() + line.cursorToX(caret), top, cursorWidth(), line.height()).toRect();
+                for (qsizetype k = area.size() - 1; k >= lineFrom; --k) {
+                    const QRect stretch = area[k];
+                    if (!stretch.intersects(drawn))
+                        continue;
+                    area[k] = QRect(QPoint(stretch.left(), stretch.top()), QPoint(drawn.left() - 1, stretch.bottom()));
+                    area.append(QRect(QPoint(drawn.right() + 1, stretch.top()), stretch.bottomRight()));
+                }
+            }
         }
-        layout.setFormats(wanted);
-        if (changedFrom < 0)
-            changedFrom = position;
-        changedTo = position + block.length();
+        offset.ry() += height;
+        position += length;
     }
-    // A paragraph given a format is to be laid out again, which the
-    // document notes as a change to tell the layout of with the next one.
-    // Told then, with an edit in another paragraph, it makes the layout lay
-    // out afresh every paragraph from the one to the other and repaint all
-    // it shows: typing at the start of a long text, which moves the cut
-    // with each key, would do that at each key. Told now, it lays out only
-    // the paragraphs given a format. Not while painting, when the layout
-    // would ask to paint them once more.
-    if (settle == Settle::Now && changedFrom >= 0)
-        document()->markContentsDirty(changedFrom, changedTo - changedFrom);
+    return area;
 }
 
 // Halfway between the text's colour and the field's, as the field's colour
@@ -361,15 +395,55 @@ QColor FieldMemo::DimmedColour() const
     return QColor(mix(field.red(), text.red()), mix(field.green(), text.green()), mix(field.blue(), text.blue()));
 }
 
+// The line of the screen on which the dimmed text begins, across the
+// memo; empty when that is out of sight. Where in the line it begins is not
+// looked for: that would shape the line's text.
+QRect FieldMemo::CutLine(int from, bool &below) const
+{
+    below = false;
+    const QTextBlock block = document()->findBlock(from);
+    const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
+    if (!line.isValid())
+        return {};
+    // Its paragraph's top, found as Qt's own painting finds it.
+    qreal paragraph = contentOffset().y();
+    const qreal bottom = viewport()->height();
+    QTextBlock shown = firstVisibleBlock();
+    for (; shown.isValid() && shown != block && paragraph <= bottom; shown = shown.next())
+        paragraph += blockBoundingRect(shown).height();
+    if (shown != block) {
+        below = shown.isValid();
+        return {};
+    }
+    const int top = qRound(paragraph + block.layout()->position().y() + line.y());
+    below = top >= viewport()->height();
+    return QRect(0, top, viewport()->width(), qRound(line.height())) & viewport()->rect();
+}
+
 void FieldMemo::ShowCut()
 {
     const int from = DimmedFrom();
     // Qt repaints what the change itself moved; where the cut moved, the
-    // paragraphs whose share of the dimmed text changed are given their
-    // format anew (DimShownText), which lays them out and repaints them.
-    const bool wasDimmed = !cut_.isNull();
-    if (wasDimmed != (from >= 0))
+    // stretch between its old place and its new one is repainted here.
+    const bool scrolled = verticalScrollBar()->value() != cutScroll_;
+    // Where the cut's paragraph starts: an edit before it moves it, and the
+    // cut within it, while the cut may stay where it was in the document.
+    const int paragraph = from >= 0 ? document()->findBlock(from).position() : -1;
+    bool below = false;
+    const QRect shown = from >= 0 && isVisible() ? CutLine(from, below) : QRect();
+    if (scrolled || shown.isEmpty() != cutShown_.isEmpty()) {
         viewport()->update();
+    } else if (!shown.isEmpty() && (shown != cutShown_ || from != cutFrom_ || paragraph != cutParagraph_)) {
+        // The one line, or from the one line to the other.
+        const int top = std::min(shown.top(), cutShown_.top());
+        const int bottom = std::max(shown.bottom(), cutShown_.bottom());
+        viewport()->update(QRect(0, top, viewport()->width(), bottom - top + 1));
+    }
+    cutShown_ = shown;
+    cutBelow_ = below;
+    cutFrom_ = from;
+    cutParagraph_ = paragraph;
+    cutScroll_ = verticalScrollBar()->value();
     // The cut's paragraph, by a cursor at its start: a cursor set inside a
     // paragraph works out where it stands on the screen, a cursor made at a
     // paragraph's start does not.

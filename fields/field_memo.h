@@ -9,7 +9,10 @@
 #include <QColor>
 #include <QMargins>
 #include <QPlainTextEdit>
+#include <QRect>
+#include <QRegion>
 #include <QTextCursor>
+#include <QVarLengthArray>
 
 #include <cstddef>
 #include <string>
@@ -72,30 +75,30 @@ private:
     void Relaid();
     bool BeyondCut(int position) const;
     void ShowCut();
-    // When the layout learns of the paragraphs whose dimming changed.
-    enum class Settle { Now, WithNextChange };
-    void DimShownText(Settle settle);
+    QRect CutLine(int from, bool &below) const;
+    // The stretches of the screen, within the bounds, to be dimmed.
+    using DimmedRects = QVarLengthArray<QRect, 16>;
+    DimmedRects DimmedArea(const QRect &within) const;
     void KeepCaretGlyphs();
     QColor DimmedColour() const;
 
     StoredMemo stored_;
+    // DimmedFrom, as of the last reading.
+    int dimmedFrom_ = -1;
     // At the start of the paragraph where the dimmed text began when it was
     // last shown, moved along by the edits since; null when nothing was
     // dimmed.
     QTextCursor cut_;
-    // What the paragraphs shown were last given their dimming for: the cut
-    // and where its paragraph starts, the first paragraph shown, the number
-    // of paragraphs, the colour and the height of the text area.
-    struct DimmedView {
-        int from = -2;
-        int cutParagraph = -2;
-        int firstShown = -1;
-        int paragraphs = -1;
-        QRgb colour = 0;
-        int height = -1;
-        bool operator==(const DimmedView &) const = default;
-    };
-    DimmedView dimmedView_;
+    // Where the dimmed text began when it was last shown: its line on the
+    // screen, at the memo's scrolling then (empty when nothing was dimmed or
+    // the cut was out of sight), its position in the document and where its
+    // paragraph starts.
+    QRect cutShown_;
+    // Whether it was below what the memo shows.
+    bool cutBelow_ = false;
+    int cutFrom_ = -1;
+    int cutParagraph_ = -1;
+    int cutScroll_ = 0;
     // In the paragraph that keeps its glyphs (KeepCaretGlyphs); null when
     // none does.
     QTextCursor keptGlyphs_;

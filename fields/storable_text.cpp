@@ -125,6 +125,9 @@ StoredLines::StoredLines(std::size_t maxBytes)
     : maxBytes_(maxBytes)
     , full_(maxBytes == 0)
 {
+    // Room for what is kept and the line end that may pass it, grown no
+    // more while the lines are added; a text without such a bound grows.
+    text_.reserve(std::min<std::size_t>(maxBytes, 4096) + 2);
 }
 
 std::size_t StoredLines::Room() const
