@@ -69,15 +69,16 @@ QString DimmedDescription(const QTextDocument &document, int position)
     const auto [line, character] = LineAndCharacter(document, position);
     // Put together piece by piece: it is worked out at each keystroke that
     // moves the dimmed text, and a pattern's markers would be looked for in
-    // the whole sentence each time.
+    // the whole sentence each time; its pieces are made as the text's own
+    // characters when the program is built, copied and not converted.
     QString description;
     description.reserve(200);
-    description += QLatin1String("From line ");
+    description += QStringLiteral("From line ");
     description += QString::number(line);
-    description += QLatin1String(", character ");
+    description += QStringLiteral(", character ");
     description += QString::number(character);
-    description += QLatin1String(" on, the text is dimmed and will not be saved: the application keeps the first"
-                                 " 255 characters of this field, each line end counting as two.");
+    description += QStringLiteral(" on, the text is dimmed and will not be saved: the application keeps the first"
+                                  " 255 characters of this field, each line end counting as two.");
     return description;
 }
 
@@ -398,11 +399,10 @@ QColor FieldMemo::DimmedColour() const
 // The line of the screen on which the dimmed text begins, across the
 // memo; empty when that is out of sight. Where in the line it begins is not
 // looked for: that would shape the line's text.
-QRect FieldMemo::CutLine(int from, bool &below) const
+QRect FieldMemo::CutLine(const QTextBlock &block, int paragraphStart, int from, bool &below) const
 {
     below = false;
-    const QTextBlock block = document()->findBlock(from);
-    const QTextLine line = block.layout()->lineForTextPosition(from - block.position());
+    const QTextLine line = block.layout()->lineForTextPosition(from - paragraphStart);
     if (!line.isValid())
         return {};
     // Its paragraph's top, found as Qt's own painting finds it.
@@ -428,9 +428,10 @@ void FieldMemo::ShowCut()
     const bool scrolled = verticalScrollBar()->value() != cutScroll_;
     // Where the cut's paragraph starts: an edit before it moves it, and the
     // cut within it, while the cut may stay where it was in the document.
-    const int paragraph = from >= 0 ? document()->findBlock(from).position() : -1;
+    const QTextBlock cutBlock = from >= 0 ? document()->findBlock(from) : QTextBlock();
+    const int paragraph = from >= 0 ? cutBlock.position() : -1;
     bool below = false;
-    const QRect shown = from >= 0 && isVisible() ? CutLine(from, below) : QRect();
+    const QRect shown = from >= 0 && isVisible() ? CutLine(cutBlock, paragraph, from, below) : QRect();
     if (scrolled || shown.isEmpty() != cutShown_.isEmpty()) {
         viewport()->update();
     } else if (!shown.isEmpty() && (shown != cutShown_ || from != cutFrom_ || paragraph != cutParagraph_)) {
@@ -447,7 +448,7 @@ void FieldMemo::ShowCut()
     // The cut's paragraph, by a cursor at its start: a cursor set inside a
     // paragraph works out where it stands on the screen, a cursor made at a
     // paragraph's start does not.
-    cut_ = from >= 0 ? QTextCursor(document()->findBlock(from)) : QTextCursor();
+    cut_ = from >= 0 ? QTextCursor(cutBlock) : QTextCursor();
     // Told anew only when it changes: each new description is spoken.
     const QString description = from >= 0 ? DimmedDescription(*document(), from) : QString();
     if (description != accessibleDescription())

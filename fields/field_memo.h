@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QRegion>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVarLengthArray>
 
@@ -75,7 +76,7 @@ private:
     void Relaid();
     bool BeyondCut(int position) const;
     void ShowCut();
-    QRect CutLine(int from, bool &below) const;
+    QRect CutLine(const QTextBlock &block, int paragraphStart, int from, bool &below) const;
     // The stretches of the screen, within the bounds, to be dimmed.
     using DimmedRects = QVarLengthArray<QRect, 16>;
     DimmedRects DimmedArea(const QRect &within) const;

@@ -595,6 +595,52 @@ private slots:
         QCOMPARE(memo->accessibleDescription(), QString());
     }
 
+    // In the dimmed text, the caret is drawn in the text's colour, and
+    // selected text in the selection's colours, as in the text kept.
+    void memoDrawsCaretAndSelectionUndimmed()
+    {
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0); // the caret stays drawn
+        const auto blinking = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+        kelto::FieldMemo *memo = form_->Memo1;
+        Click(memo);
+        // As above: "fgh" of line 26 and "end" below it are dimmed.
+        Paste(memo, QStringLiteral("abcdefgh\n").repeated(26) + QStringLiteral("end"));
+        // The caret between "e" and "nd", and those letters either side of
+        // it still dimmed.
+        QTextCursor at(memo->document());
+        at.setPosition(26 * 9 + 1);
+        memo->setTextCursor(at);
+        const QRect caret = memo->cursorRect(at);
+        QImage shot = memo->viewport()->grab().toImage();
+        QCOMPARE(Brightest(shot, caret), 255);
+        const int before = Brightest(shot, QRect(0, caret.top(), caret.left() - 1, caret.height()));
+        QVERIFY2(before >= 100 && before <= 150, qPrintable(QString::number(before)));
+        const int after = Brightest(shot, QRect(caret.right() + 2, caret.top(), shot.width() - caret.right() - 2, caret.height()));
+        QVERIFY2(after >= 100 && after <= 150, qPrintable(QString::number(after)));
+
+        // Lines 25 and 26 selected, the one kept whole, the other dimmed from
+        // its sixth letter on: selected, they look alike.
+        QTextCursor selection(memo->document());
+        selection.setPosition(24 * 9);
+        selection.setPosition(26 * 9, QTextCursor::KeepAnchor);
+        memo->setTextCursor(selection);
+        shot = memo->viewport()->grab().toImage();
+        QTextCursor line25(memo->document());
+        line25.setPosition(24 * 9);
+        QTextCursor line26(memo->document());
+        line26.setPosition(25 * 9);
+        const QRect first = memo->cursorRect(line25);
+        const QRect second = memo->cursorRect(line26);
+        QCOMPARE(second.top() - first.top(), first.height());
+        const int width = memo->fontMetrics().horizontalAdvance(QStringLiteral("abcdefgh"));
+        const QImage kept = shot.copy(first.left(), first.top(), width, first.height());
+        QCOMPARE(shot.copy(second.left(), second.top(), width, second.height()), kept);
+        // Not as unselected text shows, nor as the dimmed text after them.
+        QVERIFY(kept != memo->viewport()->grab().toImage().copy(first.left(), first.top() - first.height(), width, first.height()));
+    }
+
     // The same text pasted over itself makes new lines in the memo where
     // the old ones stood: the tail past what the file keeps is still drawn
     // dimmed.
