@@ -15,6 +15,11 @@
 # windows once in a process of its own, SHOWINGS times (5 by default), and
 # times it from the event that shows it until it is painted whole.
 #
+# Notes beside them: bench/bare_win32_dialog.exe, a bare dialog frame with
+# none and with 3 of the system's push buttons (as many as the Save
+# dialog's) under the same manifest, shown SHOWINGS times each: the floor
+# of a first showing under this Wine, with no budget of its own.
+#
 # Budgets: painted at most 1.10 x the bare window's; each dialog's first
 # showing at most 5 ms, the form's within one frame (16 ms). Exits 1 when a
 # budget fails.
@@ -30,7 +35,7 @@ if [ "${1:-}" != --inner ]; then
   runs=${3:-15}
   showings=${4:-5}
   for f in "$linux/bench/map_timer" "$windows/kelto.exe" "$windows/bench/bare_win32_window.exe" \
-           "$windows/bench/first_show_win32.exe"; do
+           "$windows/bench/first_show_win32.exe" "$windows/bench/bare_win32_dialog.exe"; do
     [ -f "$f" ] || { echo "windows_startup.sh: $f is missing; build first" >&2; exit 2; }
   done
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" --inner "$linux" "$windows" "$runs" "$showings"
@@ -42,7 +47,8 @@ server=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 export WINEPREFIX=$windows/wine-bench WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 work=$(mktemp -d)
 trap '"$server" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-cp "$windows/kelto.exe" "$windows/bench/bare_win32_window.exe" "$windows/bench/first_show_win32.exe" "$work/"
+cp "$windows/kelto.exe" "$windows/bench/bare_win32_window.exe" "$windows/bench/first_show_win32.exe" \
+   "$windows/bench/bare_win32_dialog.exe" "$work/"
 
 "$server" -k 2>/dev/null || true
 "$server" -w 2>/dev/null || true
@@ -91,5 +97,12 @@ for window in form options save notice; do
   shown=$(median <"$work/$window.times")
   if [ "$window" = form ]; then budget=$max_form_ms; else budget=$max_dialog_ms; fi
   echo "$(verdict "$shown" "$budget")  $window: median $shown ms (runs: $(tr '\n' ' ' <"$work/$window.times")), budget <= $budget ms"
+done
+for buttons in 0 3; do
+  : >"$work/dialog$buttons.times"
+  for ((i = 0; i < showings; i++)); do
+    (cd "$work" && "$wine" bare_win32_dialog.exe "$buttons") | tr -d '\r' >>"$work/dialog$buttons.times"
+  done
+  echo "note  a bare dialog with $buttons of the system's push buttons: median $(median <"$work/dialog$buttons.times") ms (runs: $(tr '\n' ' ' <"$work/dialog$buttons.times"))"
 done
 exit $status

@@ -100,7 +100,8 @@ HWND MakeProgramWindow()
         description.cbSize = sizeof description;
         description.lpfnWndProc = DefWindowProcW;
         description.hInstance = Instance();
-        description.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+        description.hIcon = ProgramIcon(false);
+        description.hIconSm = ProgramIcon(true);
         description.lpszClassName = ProgramClass;
         RegisterClassExW(&description);
     }

@@ -59,6 +59,14 @@ HINSTANCE Instance()
     return GetModuleHandleW(nullptr);
 }
 
+HICON ProgramIcon(bool smallIcon)
+{
+    // Loaded once and shared by every class: without a small icon of its
+    // own, each class registered would make one anew from the resource.
+    const int side = GetSystemMetrics(smallIcon ? SM_CXSMICON : SM_CXICON);
+    return static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, LR_SHARED));
+}
+
 std::wstring Wide(std::string_view text)
 {
     std::wstring wide;
@@ -166,7 +174,8 @@ Form::Form(const char *className, const std::wstring &title, const char *name, l
         description.cbSize = sizeof description;
         description.lpfnWndProc = Procedure;
         description.hInstance = Instance();
-        description.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+        description.hIcon = ProgramIcon(false);
+        description.hIconSm = ProgramIcon(true);
         description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         description.lpszClassName = windowClass.c_str();

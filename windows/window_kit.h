@@ -156,4 +156,7 @@ bool DialogKeys(MSG &message);
 // The program's instance, as WinMain or the tests got it.
 HINSTANCE Instance();
 
+// The program's icon at the system's size for large or small icons.
+HICON ProgramIcon(bool smallIcon);
+
 } // namespace kelto::win

@@ -3,7 +3,32 @@
 # "&Return to App", each typed as a user does and then a millisecond apart,
 # the first of them while the X server still sends keys to the dialog. The
 # form's memo gets every text, and the file has them; once the form has the
-# keyboard again no client holds it.
+# keyboard again no client holds it. Under weston the compositor hands the
+# keyboard on by itself and may give it to no window for a moment, where
+# keys a millisecond apart can reach no program at all: there they are
+# typed as a user does, each after the one before has been handled.
+
+# Presses the key that closes the dialog up and types the text after it, a
+# millisecond apart on an X server's own window manager.
+close_and_type()
+{
+  local key=$1 text=$2
+  if [ "${E2E_WM:-}" = weston ]; then
+    e2e_key "$key"
+    e2e_type "$text"
+    return
+  fi
+  local keys=("$key") i
+  for ((i = 0; i < ${#text}; i++)); do
+    case ${text:i:1} in
+      " ") keys+=(space) ;;
+      "!") keys+=(exclam) ;;
+      *) keys+=("${text:i:1}") ;;
+    esac
+  done
+  DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 1 "${keys[@]}" ||
+    e2e_fail "cannot press $key and type '$text'"
+}
 
 e2e_wait_window App_Form >/dev/null
 e2e_settle
@@ -31,16 +56,14 @@ e2e_expect_keyboard_free
 e2e_key alt+o
 e2e_wait_active Options_Form
 e2e_settle
-DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 1 Return space 3 r d exclam ||
-  e2e_fail "cannot press Return and type ' 3rd!'"
+close_and_type Return " 3rd!"
 e2e_wait_gone Options_Form
 e2e_wait_active Main_Form
 
 e2e_key ctrl+q
 e2e_wait_active Save_Form
 e2e_settle
-DISPLAY=${E2E_INPUT_DISPLAY:-$DISPLAY} xdotool key --delay 1 alt+r space 4 t h exclam ||
-  e2e_fail "cannot press Alt+R and type ' 4th!'"
+close_and_type alt+r " 4th!"
 e2e_wait_gone Save_Form
 e2e_wait_active Main_Form
 e2e_expect_keyboard_free
