@@ -3,17 +3,18 @@
 # "&Return to App", each typed as a user does and then a millisecond apart,
 # the first of them while the X server still sends keys to the dialog. The
 # form's memo gets every text, and the file has them; once the form has the
-# keyboard again no client holds it. Under weston the compositor hands the
-# keyboard on by itself and may give it to no window for a moment, where
-# keys a millisecond apart can reach no program at all: there they are
-# typed as a user does, each after the one before has been handled.
+# keyboard again no client holds it. mutter and weston hand the keyboard on
+# by themselves once the dialog has gone, and may give it to no window for
+# that moment, where a key typed a millisecond after the closing one reaches
+# no program at all: under them the keys are typed as a user does, each
+# after the one before has been handled; under openbox a millisecond apart.
 
 # Presses the key that closes the dialog up and types the text after it, a
-# millisecond apart on an X server's own window manager.
+# millisecond apart under openbox.
 close_and_type()
 {
   local key=$1 text=$2
-  if [ "${E2E_WM:-}" = weston ]; then
+  if [ "${E2E_WM:-}" != openbox ]; then
     e2e_key "$key"
     e2e_type "$text"
     return
