@@ -578,20 +578,7 @@ TEST_F(WindowTest, SavingACompleteApplicationWritesTheFileAndEnds)
     win::Raise(layout::flow::Event::CloseRequested);
     Click(Control("Save_Form", "BitBtn1"));
     EXPECT_TRUE(Pump());
-    EXPECT_EQ(test::ReadFile(folder / "AB_KELTO.APP"), "2 letter abv: AB\r\n"
-                                                       "Handle: Zed\r\n"
-                                                       "Name: Ann Bell\r\n"
-                                                       "Address: 1 Main St\r\n"
-                                                       "City: Springfield\r\n"
-                                                       "State: IL\r\n"
-                                                       "Zip: 62701\r\n"
-                                                       "Voice Phone: 555-0100\r\n"
-                                                       "Data Phone: 555-0199\r\n"
-                                                       "Why R U Special: \r\n"
-                                                       "Likes art\r\n"
-                                                       "and code\r\n"
-                                                       "\r\n"
-                                                       "I-Net Address: ab@example.org\r\n");
+    EXPECT_EQ(test::ReadFile(folder / "AB_KELTO.APP"), test::CompleteApplicationBytes);
 }
 
 TEST_F(WindowTest, AFailedSaveShowsTheBoxOverTheDialogAndKeepsTheOldFile)
